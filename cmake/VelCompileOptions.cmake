@@ -1,0 +1,40 @@
+# Compiler settings shared by every target of our own. Third-party headers come in as
+# SYSTEM includes, so the warnings below apply to our code only.
+
+if(VEL_SANITIZE)
+  set(VEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${VEL_SANITIZER_FLAGS})
+  add_link_options(${VEL_SANITIZER_FLAGS})
+endif()
+
+# vel_target_defaults(<target>): warnings as errors and the shared include root.
+function(vel_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vel_add_library(<name> DIR <folder>): a static library made of every source file in
+# <folder> and its linux/ half. Headers sit beside their sources.
+function(vel_add_library name)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/linux/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${VEL_INCLUDE_ROOT})
+  vel_target_defaults(${name})
+endfunction()
+
+# vel_add_test_suite(<name> DIR <folder> LIBS <libs...> [ENVIRONMENT <k=v>...]):
+# one GoogleTest executable made of every .cpp in <folder>, registered with CTest.
+function(vel_add_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  vel_target_defaults(${name})
+  set(env ${ARG_ENVIRONMENT})
+  if(VEL_SANITIZE)
+    list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" LABELS ${name})
+endfunction()

@@ -1,0 +1,23 @@
+# Every third-party package the tree uses, found once. scripts/setup-debian installs them.
+
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono system filesystem locale regex)
+find_package(fmt REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0 gio-2.0)
+
+if(VEL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  pkg_check_modules(UMOCKDEV REQUIRED IMPORTED_TARGET umockdev-1.0)
+  find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+  find_program(DFU_UTIL dfu-util PATHS /usr/bin /usr/local/bin REQUIRED)
+endif()
+
+if(VEL_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+endif()
