@@ -2,6 +2,7 @@
 #include "gp/RuntimeClass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -112,7 +113,9 @@ Object::Object(Class pClass)
     {
         const std::size_t uCount =
             (uSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
-        m_pStorage = std::make_unique<std::max_align_t[]>(uCount); // value-initialised: zeros
+        m_pStorage = std::make_unique<std::max_align_t[]>(uCount);
+        // Value-initialising the array leaves max_align_t's padding bytes as they were.
+        std::memset(static_cast<void*>(m_pStorage.get()), 0, uCount * sizeof(std::max_align_t));
     }
 }
 
