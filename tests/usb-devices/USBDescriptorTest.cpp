@@ -57,6 +57,11 @@ const WalkCase kWalkCases[] = {
      "invalid descriptor size: pNext->bLength = 9, uRemainingSize = 5\n"},
 };
 
+void PrintTo(const WalkCase& walk, std::ostream* pStream)
+{
+    *pStream << walk.pszName;
+}
+
 class DescriptorWalkTest : public ::testing::TestWithParam<WalkCase>
 {
 };
