@@ -1,7 +1,7 @@
 # Every third-party package the tree uses, found once. scripts/setup-debian installs them.
 
 find_package(Threads REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono system filesystem locale regex)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono system filesystem locale regex container)
 find_package(fmt REQUIRED)
 find_package(PkgConfig REQUIRED)
 
