@@ -1,0 +1,10 @@
+// The message ports' table.
+#include "usb-devices/linux/IPCPortOSImpl.h"
+
+namespace Vel::VHL2
+{
+
+std::map<IPCPort::OSImpl::PortHandle, IPCPort::OSImpl*> IPCPort::OSImpl::s_mapPort2Impl;
+std::mutex IPCPort::OSImpl::s_mutMap;
+
+} // namespace Vel::VHL2
