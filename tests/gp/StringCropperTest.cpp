@@ -3,6 +3,7 @@
 #include <boost/filesystem/exception.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -503,4 +504,66 @@ TEST_F(StringCropperAliasTest, AddAliasNeedsASlash)
     DETAIL::addAlias("/srv/data");
     EXPECT_EQ(DETAIL::s_mapSymbolicFolders,
               (std::map<std::string, std::string>{{"/srv/data", "[data]"}}));
+}
+
+namespace
+{
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> collValues)
+    {
+        for (const auto& [pszName, pszValue] : collValues)
+        {
+            const char* pszOld = std::getenv(pszName);
+            m_collSaved.push_back({pszName, pszOld != nullptr, pszOld ? pszOld : ""});
+            ::setenv(pszName, pszValue, 1);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const tSaved& saved : m_collSaved)
+        {
+            if (saved.bWasSet)
+                ::setenv(saved.strName.c_str(), saved.strValue.c_str(), 1);
+            else
+                ::unsetenv(saved.strName.c_str());
+        }
+    }
+
+private:
+    struct tSaved
+    {
+        std::string strName;
+        bool bWasSet;
+        std::string strValue;
+    };
+    std::vector<tSaved> m_collSaved;
+};
+
+} // namespace
+
+// The standard folders themselves, with a home folder of the test's own and no user-folder
+// settings: Music is the home folder's "Music".
+TEST(StringCropperStandardFolders, MusicFolderShowsTheHomeAlias)
+{
+    const ScopedEnvironment environment({{"HOME", "/nonexistent/carol"},
+                                         {"XDG_CONFIG_HOME", "/nonexistent/carol/config"},
+                                         {"XDG_DATA_DIRS", "/nonexistent/share"}});
+    DETAIL::s_mapSymbolicFolders.clear();
+    DETAIL::s_bSymbolicFoldersInitialized = false;
+
+    checkCases(StringCropper::eCropPathAliased, {{"/nonexistent/carol/Music/song.mp3", "…", 100,
+                                                  Font::Fixed, "[carol]/Music/song.mp3"}});
+    EXPECT_EQ(DETAIL::s_mapSymbolicFolders, (std::map<std::string, std::string>{
+                                                {"/nonexistent/carol", "[carol]"},
+                                                {"/nonexistent/carol/Documents", "[Documents]"},
+                                                {"/nonexistent/carol/Music", "[Music]"},
+                                                {"/nonexistent/carol/Pictures", "[Pictures]"},
+                                                {"/nonexistent/share", "[share]"},
+                                            }));
+    DETAIL::s_mapSymbolicFolders.clear();
+    DETAIL::s_bSymbolicFoldersInitialized = false;
 }

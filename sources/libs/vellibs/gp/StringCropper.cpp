@@ -1,6 +1,8 @@
 // The crop modes of StringCropper and the folder aliases of its path mode.
 #include "gp/StringCropper.h"
 
+#include "gp/Filesystem.h"
+
 #include <boost/filesystem/exception.hpp>
 #include <boost/regex/pending/unicode_iterator.hpp>
 #include <boost/tokenizer.hpp>
@@ -18,7 +20,11 @@ namespace DETAIL
 {
 std::map<std::string, std::string> s_mapSymbolicFolders;
 bool s_bSymbolicFoldersInitialized = false;
-std::vector<FolderLookup> s_collSymbolicFolderLookups;
+std::vector<FolderLookup> s_collSymbolicFolderLookups = {
+    &vel::filesystem::system_data_dir,    &vel::filesystem::home_dir,
+    &vel::filesystem::user_documents_dir, &vel::filesystem::user_music_dir,
+    &vel::filesystem::user_pictures_dir,
+};
 
 void initFileNameAliasMap()
 {
@@ -37,14 +43,14 @@ void initFileNameAliasMap()
             // a folder simply gets no alias instead of failing every later path crop.
             continue;
         }
-        addAlias(boost::filesystem::path(strFolder));
+        addAlias(vel::filesystem::from_utf8_string(strFolder));
     }
     s_bSymbolicFoldersInitialized = true;
 }
 
 void addAlias(const boost::filesystem::path& folder)
 {
-    std::string strFolder = folder.string();
+    std::string strFolder = vel::filesystem::to_utf8_string(folder);
     if (!strFolder.empty() && strFolder.back() == '/')
         strFolder.pop_back();
     const std::size_t uLastSlash = strFolder.rfind('/');

@@ -98,8 +98,9 @@ extern bool s_bSymbolicFoldersInitialized;
 
 /// One standard-folder look-up; throws when the folder cannot be found.
 using FolderLookup = std::string (*)();
-/// The folders that get an alias, in the order they are added. Tests replace the list (and
-/// clear the two above) to run the aliases on folders of their own.
+/// The folders that get an alias, in the order they are added: system data, home, documents,
+/// music, pictures. Tests replace the list (and clear the two above) to run the aliases on
+/// folders of their own.
 extern std::vector<FolderLookup> s_collSymbolicFolderLookups;
 
 /// Fills the folder aliases once. A folder whose look-up fails is left out.
