@@ -157,14 +157,15 @@ void RegionUnion_Pixman(benchmark::State& state)
 void Clip_Vel(benchmark::State& state)
 {
     const Region dirty = velDirty(dirtyRects(static_cast<std::size_t>(state.range(0))));
-    const auto clips = widgetClips();
+    std::vector<Region> clips;
+    for (const Rect& clip : widgetClips())
+        clips.emplace_back(clip);
     Region part;
     for (auto _ : state)
     {
-        for (const Rect& clip : clips)
+        for (const Region& clip : clips)
         {
-            dirty.copyTo(part);
-            part.intersect(clip);
+            Region::intersect(part, dirty, clip);
             benchmark::DoNotOptimize(part.getCount());
         }
     }

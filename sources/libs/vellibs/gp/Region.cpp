@@ -33,6 +33,10 @@ constinit HeapStorage g_heap;
 /// Guarded by the allocator's mutex.
 std::int32_t g_iInitCount = 0;
 
+/// Held around a whole region operation. Every item allocation and return then happens under
+/// the allocator's lock without locking once per item, which would cost more than the item.
+using HeapLock = std::lock_guard<std::recursive_mutex>;
+
 /// The first item after the band that starts at `pItem`.
 template <typename TItem>
 TItem* bandEnd(TItem* pItem) noexcept
@@ -96,17 +100,64 @@ Region& Region::operator=(Region&& other) noexcept
     return *this;
 }
 
-Region::~Region() = default;
+Region::~Region()
+{
+    releaseItems();
+}
 
 void Region::clear() noexcept
 {
-    deleteAll();
+    releaseItems();
     m_bounds = {};
+}
+
+void Region::releaseItems() noexcept
+{
+    if (!m_pFirst)
+        return;
+    const HeapLock lock(s_heap.mutex());
+    Item* pItem = m_pFirst;
+    m_pFirst = m_pLast = nullptr;
+    m_iCount = 0;
+    while (pItem)
+    {
+        Item* pNext = pItem->pNext;
+        s_heap.deallocateHeld(pItem);
+        pItem = pNext;
+    }
 }
 
 Item* Region::newItem(const Rect& r)
 {
-    return ::new (s_heap.allocate()) Item{nullptr, nullptr, r};
+    return ::new (s_heap.allocateHeld()) Item{nullptr, nullptr, r};
+}
+
+void Region::dropItem(Item* pItem) noexcept
+{
+    unlink(pItem);
+    s_heap.deallocateHeld(pItem);
+}
+
+void Region::dropFrom(Item* pFrom) noexcept
+{
+    if (!pFrom)
+        return;
+    if (Item* pBefore = pFrom->pPrev)
+    {
+        pBefore->pNext = nullptr;
+        m_pLast = pBefore;
+    }
+    else
+    {
+        m_pFirst = m_pLast = nullptr;
+    }
+    while (pFrom)
+    {
+        Item* pNext = pFrom->pNext;
+        s_heap.deallocateHeld(pFrom);
+        --m_iCount;
+        pFrom = pNext;
+    }
 }
 
 Item* Region::appendItem(const Rect& r)
@@ -121,6 +172,13 @@ Item* Region::insertItemBefore(Item* pBefore, const Rect& r)
     Item* pItem = newItem(r);
     linkBefore(pItem, pBefore);
     return pItem;
+}
+
+void Region::setBounds(const Rect& knownBounds) noexcept
+{
+    if (!m_pFirst || knownBounds.isEmpty())
+        return computeBounds();
+    m_bounds = knownBounds;
 }
 
 void Region::computeBounds() noexcept
@@ -148,10 +206,11 @@ void Region::copyTo(Region& target) const
         return;
     if (isSingleRect())
     {
-        target.deleteAll();
+        target.releaseItems();
         target.m_bounds = m_bounds;
         return;
     }
+    const HeapLock lock(s_heap.mutex());
     Item* pTarget = target.m_pFirst;
     try
     {
@@ -174,7 +233,7 @@ void Region::copyTo(Region& target) const
         target.clear();
         throw;
     }
-    target.deleteFrom(pTarget);
+    target.dropFrom(pTarget);
     target.m_bounds = m_bounds;
 }
 
@@ -182,7 +241,7 @@ void Region::expropriate(Region& source) noexcept
 {
     if (&source == this)
         return;
-    deleteAll();
+    releaseItems();
     if (source.isSingleRect())
     {
         m_bounds = source.m_bounds;
@@ -206,7 +265,12 @@ void Region::add(Region& target, const Region& a, const Region& b)
         return a.copyTo(target);
     if (b.isSingleRect() && b.m_bounds.contains(a.m_bounds))
         return b.copyTo(target);
-    runOperation(target, a, b, &Region::unionOverlapped, true, true);
+    // Both bounds are tight, so their union is the result's.
+    const Rect bounds{std::min(a.m_bounds.left, b.m_bounds.left),
+                      std::min(a.m_bounds.top, b.m_bounds.top),
+                      std::max(a.m_bounds.right, b.m_bounds.right),
+                      std::max(a.m_bounds.bottom, b.m_bounds.bottom)};
+    runOperation(target, a, b, &Region::unionOverlapped, true, true, bounds);
 }
 
 void Region::intersect(Region& target, const Region& a, const Region& b)
@@ -218,7 +282,7 @@ void Region::intersect(Region& target, const Region& a, const Region& b)
     if (a.isSingleRect() && b.isSingleRect())
     {
         const Rect r = a.m_bounds.intersection(b.m_bounds);
-        target.deleteAll();
+        target.releaseItems();
         target.m_bounds = r.isEmpty() ? Rect{} : r;
         return;
     }
@@ -226,7 +290,7 @@ void Region::intersect(Region& target, const Region& a, const Region& b)
         return b.copyTo(target);
     if (b.isSingleRect() && b.m_bounds.contains(a.m_bounds))
         return a.copyTo(target);
-    runOperation(target, a, b, &Region::intersectOverlapped, false, false);
+    runOperation(target, a, b, &Region::intersectOverlapped, false, false, Rect{});
 }
 
 void Region::intersect(const Rect& r)
@@ -236,13 +300,15 @@ void Region::intersect(const Rect& r)
 }
 
 void Region::runOperation(Region& target, const Region& a, const Region& b, BandHandler handler,
-                          bool bKeepNonOverlapping1, bool bKeepNonOverlapping2)
+                          bool bKeepNonOverlapping1, bool bKeepNonOverlapping2,
+                          const Rect& knownBounds)
 {
+    const HeapLock lock(s_heap.mutex());
     if (&target == &a || &target == &b)
     {
         Region result;
         result.operation(a, b, handler, bKeepNonOverlapping1, bKeepNonOverlapping2);
-        result.computeBounds();
+        result.setBounds(knownBounds);
         target.expropriate(result);
         return;
     }
@@ -256,7 +322,7 @@ void Region::runOperation(Region& target, const Region& a, const Region& b, Band
         target.clear();
         throw;
     }
-    target.computeBounds();
+    target.setBounds(knownBounds);
 }
 
 void Region::operation(const Region& a, const Region& b, BandHandler handler,
@@ -274,10 +340,11 @@ void Region::operation(const Region& a, const Region& b, BandHandler handler,
 
     std::int32_t iBottom = std::min(r1->value.top, r2->value.top);
     Item* pPrevBand = nullptr;
+    // A band that outlasts several bands of the other source keeps its end.
+    const Item* r1End = bandEnd(r1);
+    const Item* r2End = bandEnd(r2);
     while (r1 && r2)
     {
-        const Item* r1End = bandEnd(r1);
-        const Item* r2End = bandEnd(r2);
         const Rect& rc1 = r1->value;
         const Rect& rc2 = r2->value;
 
@@ -323,10 +390,10 @@ void Region::operation(const Region& a, const Region& b, BandHandler handler,
         // Read before moving on: rc1 and rc2 refer into the current bands.
         const bool bNext1 = rc1.bottom == iBottom;
         const bool bNext2 = rc2.bottom == iBottom;
-        if (bNext1)
-            r1 = r1End;
-        if (bNext2)
-            r2 = r2End;
+        if (bNext1 && (r1 = r1End))
+            r1End = bandEnd(r1);
+        if (bNext2 && (r2 = r2End))
+            r2End = bandEnd(r2);
     }
 
     const Item* pRest = nullptr;
@@ -336,7 +403,7 @@ void Region::operation(const Region& a, const Region& b, BandHandler handler,
         pRest = r2;
     if (pRest)
     {
-        const Item* pRestEnd = bandEnd(pRest);
+        const Item* pRestEnd = pRest == r1 ? r1End : r2End;
         Item* pLastBefore = m_pLast;
         appendBand(pRest, pRestEnd, std::max(pRest->value.top, iBottom), pRest->value.bottom);
         coalesce(pPrevBand, appendedSince(pLastBefore));
@@ -372,7 +439,7 @@ Item* Region::coalesce(Item* pPrevStart, Item* pCurStart) noexcept
     const std::int32_t iBottom = pCurStart->value.bottom;
     for (Item* pItem = pPrevStart; pItem != pCurStart; pItem = pItem->pNext)
         pItem->value.bottom = iBottom;
-    deleteFrom(pCurStart);
+    dropFrom(pCurStart);
     return pPrevStart;
 }
 
@@ -568,6 +635,7 @@ void Region::addFast(const Rect& r)
 {
     if (checkTrivials(r))
         return;
+    const HeapLock lock(s_heap.mutex());
     if (!m_pFirst)
         appendItem(m_bounds);
     const Rect before = m_bounds;
@@ -603,7 +671,7 @@ bool Region::checkTrivials(const Rect& r) noexcept
             return true;
         if (r.contains(m_bounds))
         {
-            deleteAll();
+            releaseItems();
             m_bounds = r;
             return true;
         }
@@ -705,7 +773,7 @@ Item* Region::splitBand(Item* pBandStart, Item* pBandEnd, std::int32_t iAt)
         while (pCopyFirst)
         {
             Item* pNext = pCopyFirst->pNext;
-            implDeleteItem(pCopyFirst);
+            s_heap.deallocateHeld(pCopyFirst);
             pCopyFirst = pNext;
         }
         throw;
@@ -741,7 +809,7 @@ void Region::mergeRectInBand(Item*& pBandStart, Item* pBandEnd, const Rect& w)
         while (pItem->pNext != pBandEnd && pItem->pNext->value.left <= item.right)
         {
             item.right = std::max(item.right, pItem->pNext->value.right);
-            unlinkAndDelete(pItem->pNext);
+            dropItem(pItem->pNext);
         }
         return;
     }
@@ -765,7 +833,7 @@ void Region::setSingleBandItemTop(Item* pItem, Item* pPrevBand, std::int32_t iTo
         pPrevBand->value.right == pItem->value.right && pPrevBand->value.bottom >= iTop)
     {
         pItem->value.top = pPrevBand->value.top;
-        unlinkAndDelete(pPrevBand);
+        dropItem(pPrevBand);
         return;
     }
     pItem->value.top = iTop;
@@ -792,7 +860,7 @@ void Region::mergePreviousBand(Item* pBandStart, Item* pBandEnd, Item* pPrevBand
     while (pPrevBand != pBandStart)
     {
         Item* pNext = pPrevBand->pNext;
-        unlinkAndDelete(pPrevBand);
+        dropItem(pPrevBand);
         pPrevBand = pNext;
     }
 }

@@ -121,11 +121,18 @@ private:
     using BandHandler = void (Region::*)(const Item*, const Item*, const Item*, const Item*,
                                          std::int32_t, std::int32_t);
 
+    // Item traffic. Callers of newItem, dropItem and dropFrom hold the allocator lock for the
+    // whole operation (see `HeapLock` in the source) instead of taking it once per item.
     static Item* newItem(const Rect& r);
     Item* appendItem(const Rect& r);
     Item* insertItemBefore(Item* pBefore, const Rect& r);
-    void setEmptyZero() noexcept;
+    void dropItem(Item* pItem) noexcept;
+    void dropFrom(Item* pFrom) noexcept;
+    /// Returns every item (taking the lock itself); the bounds stay.
+    void releaseItems() noexcept;
     void computeBounds() noexcept;
+    /// `knownBounds` when given (not empty) and the region has items, else computed.
+    void setBounds(const Rect& knownBounds) noexcept;
 
     void operation(const Region& a, const Region& b, BandHandler handler, bool bKeepNonOverlapping1,
                    bool bKeepNonOverlapping2);
@@ -136,9 +143,11 @@ private:
     void appendBand(const Item* pBand, const Item* pBandEnd, std::int32_t iTop,
                     std::int32_t iBottom);
     Item* coalesce(Item* pPrevStart, Item* pCurStart) noexcept;
-    /// Runs `operation` into `target`, through a temporary when target is a source.
+    /// Runs `operation` into `target`, through a temporary when target is a source; the
+    /// bounds are `knownBounds` unless that is empty.
     static void runOperation(Region& target, const Region& a, const Region& b, BandHandler handler,
-                             bool bKeepNonOverlapping1, bool bKeepNonOverlapping2);
+                             bool bKeepNonOverlapping1, bool bKeepNonOverlapping2,
+                             const Rect& knownBounds);
 
     bool checkTrivials(const Rect& r) noexcept;
     void mergeInBands(const Rect& r);

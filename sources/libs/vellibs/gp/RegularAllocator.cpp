@@ -7,36 +7,6 @@
 namespace Vel::GP::DETAIL
 {
 
-void* RegularAllocatorBase::allocate(std::size_t /*uSize*/)
-{
-    if (!m_pFreeHead && !allocNewPacket())
-        throw std::bad_alloc();
-    tPacket* pPacket = m_pFreeHead;
-    void** pBlock = static_cast<void**>(pPacket->pFreeBlocks);
-    pPacket->pFreeBlocks = *pBlock;
-    *pBlock = pPacket;
-    if (++pPacket->uUsed == pPacket->uBlocks)
-        unlinkFree(pPacket);
-    return reinterpret_cast<std::byte*>(pBlock) + m_uItemOffset;
-}
-
-void RegularAllocatorBase::deallocate(void* pItem) noexcept
-{
-    if (!pItem)
-        return;
-    void** pBlock = reinterpret_cast<void**>(static_cast<std::byte*>(pItem) - m_uItemOffset);
-    tPacket* pPacket = static_cast<tPacket*>(*pBlock);
-    const bool bWasFull = pPacket->uUsed == pPacket->uBlocks;
-    *pBlock = pPacket->pFreeBlocks;
-    pPacket->pFreeBlocks = pBlock;
-    if (bWasFull)
-        appendFree(pPacket);
-    // The oldest packet stays while configured, so a tick that builds and clears regions
-    // never goes to the heap; unconfigured, nothing is kept.
-    if (--pPacket->uUsed == 0 && (pPacket != m_pFirstPacket || !m_bConfigured))
-        releasePacket(pPacket);
-}
-
 void RegularAllocatorBase::configure(std::size_t uItemSize, std::size_t uFirstPacketBlocks,
                                      std::size_t uPacketSizeCap, std::uint64_t uFlags) noexcept
 {

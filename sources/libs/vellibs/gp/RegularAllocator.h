@@ -67,9 +67,35 @@ public:
 
     /// The item of a free block; `uSize` is not consulted. Throws std::bad_alloc when no packet
     /// can be made.
-    void* allocate(std::size_t uSize);
+    void* allocate(std::size_t /*uSize*/)
+    {
+        if (!m_pFreeHead && !allocNewPacket())
+            throw std::bad_alloc();
+        tPacket* pPacket = m_pFreeHead;
+        void** pBlock = static_cast<void**>(pPacket->pFreeBlocks);
+        pPacket->pFreeBlocks = *pBlock;
+        *pBlock = pPacket;
+        if (++pPacket->uUsed == pPacket->uBlocks)
+            unlinkFree(pPacket);
+        return reinterpret_cast<std::byte*>(pBlock) + m_uItemOffset;
+    }
     /// Null is ignored.
-    void deallocate(void* pItem) noexcept;
+    void deallocate(void* pItem) noexcept
+    {
+        if (!pItem)
+            return;
+        void** pBlock = reinterpret_cast<void**>(static_cast<std::byte*>(pItem) - m_uItemOffset);
+        tPacket* pPacket = static_cast<tPacket*>(*pBlock);
+        const bool bWasFull = pPacket->uUsed == pPacket->uBlocks;
+        *pBlock = pPacket->pFreeBlocks;
+        pPacket->pFreeBlocks = pBlock;
+        if (bWasFull)
+            appendFree(pPacket);
+        // The oldest packet stays while configured, so a tick that builds and clears regions
+        // never goes to the heap; unconfigured, nothing is kept.
+        if (--pPacket->uUsed == 0 && (pPacket != m_pFirstPacket || !m_bConfigured))
+            releasePacket(pPacket);
+    }
 
     /// Puts the configuration in place and marks it configured; the growth values are reset
     /// only while no packet exists, so packets still in use keep their bookkeeping.
@@ -172,6 +198,19 @@ class RegularAllocator : public DETAIL::TURegularAllocatorWT<T>
 
 public:
     using Base::Base;
+
+    /// The same without locking, for callers that hold `mutex()` across many items.
+    T* allocateHeld()
+    {
+        T* pItem = static_cast<T*>(Base::allocate(sizeof(T)));
+        m_tracker.onAllocate(pItem);
+        return pItem;
+    }
+    void deallocateHeld(T* pItem) noexcept
+    {
+        m_tracker.onDeallocate(pItem);
+        Base::deallocate(pItem);
+    }
 
     /// Raw storage for one T; throws std::bad_alloc.
     T* allocate(std::size_t uSize = sizeof(T))
