@@ -280,12 +280,19 @@ TEST_F(RegionTest, TestRect)
         int iExpected;
     };
     const tCase cases[] = {
-        {single, {2, 2, 4, 4}, Region::eInside},      {single, {5, 5, 15, 15}, Region::ePartly},
-        {single, {20, 20, 30, 30}, Region::eOutside}, {single, {3, 3, 3, 8}, Region::eOutside},
-        {single, {10, 0, 20, 10}, Region::eOutside},  {empty, {0, 0, 5, 5}, Region::eOutside},
-        {ell, {1, 1, 3, 9}, Region::eInside},         {ell, {5, 6, 9, 9}, Region::eOutside},
-        {ell, {3, 4, 5, 6}, Region::ePartly},         {ell, {0, 0, 10, 10}, Region::ePartly},
+        {single, {2, 2, 4, 4}, Region::eInside},
+        {single, {5, 5, 15, 15}, Region::ePartly},
+        {single, {20, 20, 30, 30}, Region::eOutside},
+        {single, {3, 3, 3, 8}, Region::eOutside},
+        {single, {10, 0, 20, 10}, Region::eOutside},
+        {empty, {0, 0, 5, 5}, Region::eOutside},
+        {ell, {1, 1, 3, 9}, Region::eInside},
+        {ell, {5, 6, 9, 9}, Region::eOutside},
+        {ell, {3, 4, 5, 6}, Region::ePartly},
+        {ell, {0, 0, 10, 10}, Region::ePartly},
         {ell, {0, 0, 10, 5}, Region::eInside},
+        {ell, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Region::ePartly},
+        {ell, {INT32_MIN, 2, INT32_MAX, 3}, Region::ePartly},
     };
     for (const tCase& c : cases)
         EXPECT_EQ(c.region.testRect(c.r), c.iExpected)
@@ -355,6 +362,8 @@ TEST_F(RegionTest, IntersectorWithClipAroundTheRegionYieldsEveryItemMoved)
         parts.push_back(it.getRect());
     EXPECT_EQ(parts, (std::vector<Rect>{{4, 4, 9, 9}}));
 
+    // An empty clip meets nothing, even where its edges fall inside an item.
+    EXPECT_EQ(banded.getNextIntersectingRect(nullptr, {2, 2, 2, 8}), nullptr);
     EXPECT_TRUE(Region::const_intersector(single, {10, 0, 20, 10}, {}).isDone());
     EXPECT_TRUE(Region::const_intersector(single, {2, 2, 2, 2}, {}).isDone());
     EXPECT_TRUE(Region::const_intersector(Region(), {0, 0, 9, 9}, {}).isDone());

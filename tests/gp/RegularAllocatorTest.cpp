@@ -129,20 +129,39 @@ TEST(RegularAllocator, GrowthStopsAtTheCap)
     EXPECT_EQ(allocator.packetCount(), 0u);
 }
 
-TEST(RegularAllocator, SinglePacketFlagRefusesASecondPacket)
+TEST(RegularAllocator, Flags)
 {
-    Vel::GP::DA::RegularAllocator<Item> allocator(2, 100);
-    allocator.configure(sizeof(Item), 2, 100, Vel::GP::DETAIL::RegularAllocatorBase::eSinglePacket);
-    Item* p1 = allocator.allocate();
-    Item* p2 = allocator.allocate();
-    EXPECT_THROW(allocator.allocate(), std::bad_alloc);
-    allocator.deallocate(p1);
-    Item* p3 = allocator.allocate();
-    EXPECT_EQ(p3, p1);
-    allocator.deallocate(p2);
-    allocator.deallocate(p3);
-    allocator.releaseIdlePackets();
-    EXPECT_EQ(allocator.packetCount(), 0u);
+    using Base = Vel::GP::DETAIL::RegularAllocatorBase;
+    {
+        Vel::GP::DA::RegularAllocator<Item> allocator(2, 100);
+        allocator.configure(sizeof(Item), 2, 100, Base::eSinglePacket);
+        Item* p1 = allocator.allocate();
+        Item* p2 = allocator.allocate();
+        EXPECT_THROW(allocator.allocate(), std::bad_alloc);
+        allocator.deallocate(p1);
+        Item* p3 = allocator.allocate();
+        EXPECT_EQ(p3, p1);
+        allocator.deallocate(p2);
+        allocator.deallocate(p3);
+        allocator.releaseIdlePackets();
+        EXPECT_EQ(allocator.packetCount(), 0u);
+    }
+    {
+        Vel::GP::DA::RegularAllocator<Item> allocator(2, 100);
+        allocator.configure(sizeof(Item), 3, 100, Base::eAlignBlocks32);
+        EXPECT_EQ(allocator.blockSize(), 64u);
+        std::vector<Item*> items;
+        for (int i = 0; i < 3; ++i)
+        {
+            items.push_back(allocator.allocate());
+            EXPECT_EQ((reinterpret_cast<std::uintptr_t>(items.back()) - 8) % 32, 0u);
+        }
+        EXPECT_EQ(allocator.bytesHeld(), 3 * 64 + 56 + 24u);
+        EXPECT_EQ(allocator.packetCount(), 1u);
+        for (Item* pItem : items)
+            allocator.deallocate(pItem);
+        allocator.releaseIdlePackets();
+    }
 }
 
 // A region that outlives the last stop must not write into released memory: its packet

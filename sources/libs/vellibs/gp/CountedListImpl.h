@@ -72,11 +72,6 @@ protected:
             m_pLast = pItem->pPrev;
         --m_iCount;
     }
-    void unlinkAndDelete(TItem* pItem) noexcept
-    {
-        unlink(pItem);
-        TOwner::implDeleteItem(pItem);
-    }
     /// Unlinks and returns every item; the count becomes 0.
     void deleteAll() noexcept
     {
@@ -88,18 +83,6 @@ protected:
             TItem* pNext = pItem->pNext;
             TOwner::implDeleteItem(pItem);
             pItem = pNext;
-        }
-    }
-    /// Returns the items from `pFrom` to the end of the list.
-    void deleteFrom(TItem* pFrom) noexcept
-    {
-        while (m_pLast && pFrom)
-        {
-            TItem* pLast = m_pLast;
-            const bool bDone = pLast == pFrom;
-            unlinkAndDelete(pLast);
-            if (bDone)
-                break;
         }
     }
     /// Takes over the whole list of `other`, which is left without items; this list must be

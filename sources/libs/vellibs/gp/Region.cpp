@@ -507,6 +507,25 @@ void Region::moveBy(std::int32_t dx, std::int32_t dy) noexcept
         pItem->value.moveBy(dx, dy);
 }
 
+const Item* Region::firstEndingBelow(std::int32_t y) const noexcept
+{
+    // Bottoms never decrease along the list, so the item can be sought from either end;
+    // the nearer one by the bounds saves half the walk on average.
+    if (!m_pFirst || std::int64_t{y} - m_bounds.top <= std::int64_t{m_bounds.bottom} - y)
+    {
+        const Item* pItem = m_pFirst;
+        while (pItem && pItem->value.bottom <= y)
+            pItem = pItem->pNext;
+        return pItem;
+    }
+    if (m_pLast->value.bottom <= y)
+        return nullptr;
+    const Item* pItem = m_pLast;
+    while (pItem->pPrev && pItem->pPrev->value.bottom > y)
+        pItem = pItem->pPrev;
+    return pItem;
+}
+
 int Region::testRect(const Rect& r) const noexcept
 {
     if (m_bounds.isEmpty() || r.isEmpty() || !r.overlaps(m_bounds))
@@ -520,7 +539,7 @@ int Region::testRect(const Rect& r) const noexcept
     bool bInside = false;
     bool bOutside = false;
     std::int32_t y = r.top;
-    for (const Item* pItem = m_pFirst; pItem; pItem = pItem->pNext)
+    for (const Item* pItem = firstEndingBelow(r.top); pItem; pItem = pItem->pNext)
     {
         const Rect& item = pItem->value;
         if (item.bottom <= y)
@@ -568,7 +587,7 @@ const Item* Region::getNextIntersectingRect(const Item* pItem, const Rect& clip)
     // The comparisons below would let a zero-width or zero-height clip meet items.
     if (clip.isEmpty())
         return nullptr;
-    for (pItem = pItem ? pItem->pNext : m_pFirst; pItem; pItem = pItem->pNext)
+    for (pItem = pItem ? pItem->pNext : firstEndingBelow(clip.top); pItem; pItem = pItem->pNext)
     {
         const Rect& r = pItem->value;
         if (r.bottom <= clip.top)

@@ -149,6 +149,9 @@ private:
                              bool bKeepNonOverlapping1, bool bKeepNonOverlapping2,
                              const Rect& knownBounds);
 
+    /// The first item whose bottom lies below y, or null.
+    const Item* firstEndingBelow(std::int32_t y) const noexcept;
+
     bool checkTrivials(const Rect& r) noexcept;
     void mergeInBands(const Rect& r);
     void mergeRectInBand(Item*& pBandStart, Item* pBandEnd, const Rect& w);
