@@ -51,6 +51,11 @@ TEST(UTF8Iterator, ImportsOneCharacterPerStep)
         {"NFC without marks", "\xC3\xA9", utf8_iterator::eComposed, {0x00E9}, 2},
         {"NFD decomposes", "\xC3\xA9", utf8_iterator::eDecomposed, {U'e', 0x0301}, 2},
         {"NFD of ASCII", "e", utf8_iterator::eDecomposed, {U'e'}, 1},
+        {"NFD into four code points",
+         "\xE1\xBE\x82",
+         utf8_iterator::eDecomposed,
+         {0x03B1, 0x0313, 0x0300, 0x0345},
+         3},
         {"NFD of a Hangul syllable",
          "\xEA\xB0\x81",
          utf8_iterator::eDecomposed,
@@ -78,6 +83,17 @@ TEST(UTF8Iterator, NFDClearsWhatALongerDecompositionLeft)
     EXPECT_EQ(it.codepoints()[2], 0u);
     ++it;
     EXPECT_EQ(*it, 0u);
+}
+
+TEST(UTF8Iterator, DecompositionLargerThanTheRoomFails)
+{
+    char32_t room[4] = {U'?', U'?', U'?', U'?'};
+    EXPECT_EQ(vel::string::detail::decomposeCharacter("\xC3\xA9", 2, room, 1), 0u);
+    EXPECT_EQ(room[0], U'?'); // nothing half-written
+    EXPECT_EQ(vel::string::detail::decomposeCharacter("\xC3\xA9", 2, room, 2), 2u);
+    EXPECT_EQ(room[0], U'e');
+    EXPECT_EQ(room[1], 0x0301u);
+    EXPECT_EQ(vel::string::detail::decomposeCharacter("\xE1\xBE\x82", 3, room, 3), 0u);
 }
 
 TEST(UTF8Iterator, StopsAtTheEndAndOnInvalidBytes)

@@ -67,8 +67,9 @@ TEST(UTFConversion, InvalidUTF16UnitsAreSkipped)
     };
     const Case cases[] = {
         {u"A\u00E9\U0001F600", "A\xC3\xA9\xF0\x9F\x98\x80"},
-        {std::u16string{u'A', char16_t(0xDC00), u'B'}, "AB"}, // lone low surrogate
-        {std::u16string{u'A', char16_t(0xD800)}, "A"},        // truncated pair
+        {u"\u20AC\u20AC\u20AC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}, // three bytes a unit
+        {std::u16string{u'A', char16_t(0xDC00), u'B'}, "AB"},            // lone low surrogate
+        {std::u16string{u'A', char16_t(0xD800)}, "A"},                   // truncated pair
         {std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)}, ""}, // broken
     };
     for (const Case& c : cases)

@@ -16,9 +16,7 @@ namespace StringUtil
 template <>
 std::string fromUTF<char16_t>(const char16_t* pText, std::size_t uCount)
 {
-    if (!pText || uCount == 0)
-        return {};
-    return boost::locale::conv::utf_to_utf<char>(pText, pText + uCount, boost::locale::conv::skip);
+    return details::utf_to_utf<char, char16_t, true>::apply(pText, uCount);
 }
 
 template <>

@@ -3,7 +3,7 @@
 
 #include <utf8proc.h>
 
-#include <cstring>
+#include <iterator>
 
 namespace vel::string
 {
@@ -19,9 +19,15 @@ constexpr std::size_t kMaxMarks = 3;
 /// Answers its byte count, or 0 when the bytes are not one valid character.
 std::size_t decodeAt(const char* p, char32_t& cp)
 {
-    const std::size_t uAvailable = ::strnlen(p, 4);
-    if (uAvailable == 0)
-        return 0;
+    const auto cLead = static_cast<unsigned char>(*p);
+    if (cLead < 0x80)
+    {
+        cp = cLead;
+        return cLead != 0 ? 1 : 0;
+    }
+    std::size_t uAvailable = 1;
+    while (uAvailable < 4 && p[uAvailable] != '\0')
+        ++uAvailable;
     utf8proc_int32_t iCodepoint = -1;
     const utf8proc_ssize_t iRead =
         utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(p),
@@ -90,21 +96,14 @@ bool utf8_iterator::import_next_nfd_codepoint()
         return false;
     if (uBytes > 1)
     {
-        utf8proc_int32_t decomposed[kMaxCodepoints - 1];
-        const utf8proc_ssize_t iCount = utf8proc_decompose(
-            reinterpret_cast<const utf8proc_uint8_t*>(m_pCurrent),
-            static_cast<utf8proc_ssize_t>(uBytes), decomposed, kMaxCodepoints - 1,
-            static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
-        // A result larger than the room says how much room it needed: the buffer holds
-        // nothing usable then.
-        if (iCount <= 0 || iCount > static_cast<utf8proc_ssize_t>(kMaxCodepoints - 1))
+        const std::size_t uCount =
+            detail::decomposeCharacter(m_pCurrent, uBytes, m_codepoints, kMaxCodepoints - 1);
+        if (uCount == 0)
         {
             m_codepoints[0] = 0;
+            m_codepoints[1] = 0;
             return false;
         }
-        const auto uCount = static_cast<std::size_t>(iCount);
-        for (std::size_t u = 0; u < uCount; ++u)
-            m_codepoints[u] = static_cast<char32_t>(decomposed[u]);
         // Clear what a longer earlier decomposition left behind.
         for (std::size_t u = uCount; u < kMaxCodepoints; ++u)
             m_codepoints[u] = 0;
@@ -157,5 +156,29 @@ bool utf8_iterator::import_next_nfc_codepoint()
     m_pCurrent += uStep;
     return true;
 }
+
+namespace detail
+{
+
+std::size_t decomposeCharacter(const char* pBytes, std::size_t uBytes, char32_t* pOut,
+                               std::size_t uRoom)
+{
+    utf8proc_int32_t decomposed[utf8_iterator::kMaxCodepoints];
+    const std::size_t uLocalRoom = uRoom < std::size(decomposed) ? uRoom : std::size(decomposed);
+    const utf8proc_ssize_t iCount = utf8proc_decompose(
+        reinterpret_cast<const utf8proc_uint8_t*>(pBytes), static_cast<utf8proc_ssize_t>(uBytes),
+        decomposed, static_cast<utf8proc_ssize_t>(uLocalRoom),
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
+    // A count above the room is the room utf8proc would have needed: nothing usable was
+    // written.
+    if (iCount <= 0 || static_cast<std::size_t>(iCount) > uLocalRoom)
+        return 0;
+    const auto uCount = static_cast<std::size_t>(iCount);
+    for (std::size_t u = 0; u < uCount; ++u)
+        pOut[u] = static_cast<char32_t>(decomposed[u]);
+    return uCount;
+}
+
+} // namespace detail
 
 } // namespace vel::string

@@ -65,4 +65,13 @@ private:
     std::int32_t m_eNormalisation = eNone;
 };
 
+namespace detail
+{
+/// Canonical decomposition of the `uBytes` bytes of one character into at most `uRoom` code
+/// points at `pOut`. Answers how many were written, or 0 when utf8proc fails or needs more room
+/// (the room is left with nothing usable then).
+std::size_t decomposeCharacter(const char* pBytes, std::size_t uBytes, char32_t* pOut,
+                               std::size_t uRoom);
+} // namespace detail
+
 } // namespace vel::string

@@ -9,26 +9,50 @@ namespace Vel::GP
 namespace details
 {
 
+namespace
+{
+
+/// Most output units one input unit can give: a UTF-8 byte gives at most one unit of any
+/// form; a UTF-16 unit gives at most three UTF-8 bytes.
+template <typename OutT, typename InT>
+constexpr std::size_t kMaxUnitsPerInput = sizeof(InT) == 1
+                                              ? 1
+                                              : boost::locale::utf::utf_traits<OutT>::max_width;
+
+} // namespace
+
 template <typename OutT, typename InT, bool bFilter>
 std::basic_string<OutT> utf_to_utf<OutT, InT, bFilter>::apply(const InT* pIn, std::size_t uCount)
 {
     namespace utf = boost::locale::utf;
     std::basic_string<OutT> strOut;
-    if (uCount == 0)
+    if (!pIn || uCount == 0)
         return strOut;
-    strOut.reserve(uCount);
-    auto outIt = std::back_inserter(strOut);
+    // Sized once to the bound, written through a pointer, cut to what was written.
+    strOut.resize(uCount * kMaxUnitsPerInput<OutT, InT>);
+    OutT* const pFirst = strOut.data();
+    OutT* pOut = pFirst;
     const InT* pCur = pIn;
     const InT* const pEnd = pIn + uCount;
     while (pCur != pEnd)
     {
+        if constexpr (sizeof(InT) == 1)
+        {
+            // ASCII needs no decoding.
+            if (static_cast<unsigned char>(*pCur) < 0x80)
+            {
+                *pOut++ = static_cast<OutT>(*pCur++);
+                continue;
+            }
+        }
         // The decoder consumes the bytes of a broken sequence up to and including the byte
         // that broke it, so bad input vanishes without taking the following characters.
         const utf::code_point cp = utf::utf_traits<InT>::decode(pCur, pEnd);
         if (cp == utf::illegal || cp == utf::incomplete)
             continue;
-        outIt = utf::utf_traits<OutT>::encode(cp, outIt);
+        pOut = utf::utf_traits<OutT>::encode(cp, pOut);
     }
+    strOut.resize(static_cast<std::size_t>(pOut - pFirst));
     return strOut;
 }
 
