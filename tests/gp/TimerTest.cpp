@@ -33,6 +33,8 @@ TEST(Timer, HostClockCountsNanoseconds)
 {
     EXPECT_EQ(Vel::GP::DETAIL::ticksPerSecond(1, 1), 1000000000u);
     EXPECT_EQ(Vel::GP::DETAIL::ticksPerSecond(125, 3), 24000000u);
+    EXPECT_EQ(Vel::GP::DETAIL::ticksPerSecond(0, 1), 0u);
+    EXPECT_EQ(Vel::GP::DETAIL::convertTicksToMS(1500000, 0), 0u);
     EXPECT_EQ(Timer::convertTicksToMS(1500000), 1u);
 
     const std::uint64_t uFirst = Timer::getCurrentTicks();

@@ -9,6 +9,8 @@ namespace DETAIL
 
 std::uint64_t ticksPerSecond(std::uint32_t uNumerator, std::uint32_t uDenominator)
 {
+    if (uNumerator == 0)
+        return 0; // no valid timebase; convertTicksToMS answers 0 for it
     return static_cast<std::uint64_t>(static_cast<double>(uDenominator) * 1e9 /
                                       static_cast<double>(uNumerator));
 }
