@@ -45,7 +45,7 @@ std::vector<std::string> snapshot()
         for (const std::string& strExtension : pType->getExtensions())
             strLine += strExtension + ",";
         for (const FileTypeMacMagic& code : pType->getMacMagics())
-            strLine += std::to_string(code.m_uCode) + ",";
+            strLine += std::to_string(code.value()) + ",";
         lines.push_back(strLine);
     }
     for (int i = 0; i < static_cast<int>(FileTypeManager::kStdGroupCount); ++i)
@@ -105,7 +105,7 @@ TEST_F(FileTypeManagerTest, StandardTypes)
         EXPECT_EQ(pType->getGroup()->getFileTypes(), std::vector<const FileTypeDescr*>{pType});
     }
     EXPECT_EQ(FileTypeManager::getStdType(16), nullptr);
-    EXPECT_EQ(FileTypeMacMagic("WAVE").m_uCode, 0x57415645u);
+    EXPECT_EQ(FileTypeMacMagic("WAVE").value(), 0x57415645u);
 }
 
 TEST_F(FileTypeManagerTest, StandardGroups)

@@ -2,6 +2,8 @@
 // table by the library start-up and read by the file dialogs.
 #pragma once
 
+#include "gp/FileTypeMacMagic.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,28 +13,6 @@
 
 namespace Vel::GP
 {
-
-/// A four-character Mac type code, the first character in the highest byte.
-struct FileTypeMacMagic
-{
-    constexpr FileTypeMacMagic() noexcept = default;
-    constexpr explicit FileTypeMacMagic(std::uint32_t uCode) noexcept
-        : m_uCode(uCode)
-    {
-    }
-    /// From exactly four characters: FileTypeMacMagic("WAVE").
-    constexpr FileTypeMacMagic(const char (&szCode)[5]) noexcept
-        : m_uCode(static_cast<std::uint32_t>(static_cast<unsigned char>(szCode[0])) << 24 |
-                  static_cast<std::uint32_t>(static_cast<unsigned char>(szCode[1])) << 16 |
-                  static_cast<std::uint32_t>(static_cast<unsigned char>(szCode[2])) << 8 |
-                  static_cast<std::uint32_t>(static_cast<unsigned char>(szCode[3])))
-    {
-    }
-
-    friend constexpr bool operator==(const FileTypeMacMagic&, const FileTypeMacMagic&) = default;
-
-    std::uint32_t m_uCode = 0;
-};
 
 class FileTypeGroupDescr;
 
