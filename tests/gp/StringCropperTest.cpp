@@ -289,6 +289,67 @@ TEST(StringCropper, Shrink2AbbreviatesWords)
                });
 }
 
+namespace
+{
+
+// The replacement list has no setter of its own; a derived cropper fills it.
+class ReplacingCropper : public StringCropper
+{
+public:
+    explicit ReplacingCropper(std::vector<tReplacement> collReplacements)
+        : StringCropper(eCropShrink3, "…")
+    {
+        m_collReplacements = std::move(collReplacements);
+    }
+};
+
+} // namespace
+
+TEST(StringCropper, Shrink3ReplacesThenAbbreviates)
+{
+    const std::vector<StringCropper::tReplacement> collVolume = {{"Volume", "Vol"},
+                                                                 {"control", "Ctl"}};
+    struct
+    {
+        std::vector<StringCropper::tReplacement> collReplacements;
+        const char* pszText;
+        std::int32_t iWidth;
+        Font font;
+        const char* pszExpected;
+    } const cases[] = {
+        {collVolume, "Master Volume Control", 21, Font::Fixed, "Master Volume Control"},
+        {collVolume, "Master Volume Control", 19, Font::Fixed, "Master Vol Control"},
+        // Case-insensitive: "control" finds "Control".
+        {collVolume, "Master Volume Control", 17, Font::Fixed, "Master Vol Ctl"},
+        {collVolume, "Master Volume Control", 10, Font::Fixed, "MstrVlCtl"},
+        {{{"ab", "X"}}, "abcabcabc", 5, Font::Fixed, "XcXcX"},
+        {{{"AB", "x"}}, "ab Ab aB", 5, Font::Fixed, "x x x"},
+        // An empty search text is passed over instead of matching for ever.
+        {{{"", "zz"}, {"Volume", "Vol"}},
+         "Master Volume Control",
+         19,
+         Font::Fixed,
+         "Master Vol Control"},
+        // The search goes on after the replacement, never inside it.
+        {{{"a", "aa"}}, "banana", 5, Font::Fixed, "Bnn"},
+        {collVolume, "Master Volume Control", 30, Font::Variable, "Master Vol Ctl"},
+        {collVolume, "Master Volume Control", 33, Font::Variable, "Master Vol Control"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszText) + " / " + std::to_string(c.iWidth) + " / " +
+                     fontName(c.font));
+        const Measurer measurer(c.font);
+        EXPECT_EQ(ReplacingCropper(c.collReplacements)
+                      .cropString(CharSequence<char>(c.pszText), c.iWidth, measurer.widthFunction(),
+                                  measurer.positionFunction()),
+                  c.pszExpected);
+    }
+    // Without a replacement list it is mode 6.
+    checkCases(StringCropper::eCropShrink3,
+               {{"Master Volume Control", "", 12, Font::Fixed, "MstrVlmCntrl"}});
+}
+
 TEST(StringCropper, MiddleCutsBetweenHeadAndTail)
 {
     checkCases(StringCropper::eCropMiddle,

@@ -2,6 +2,7 @@
 #include "gp/StringCropper.h"
 
 #include "gp/Filesystem.h"
+#include "gp/StringUtil.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/regex/pending/unicode_iterator.hpp>
@@ -408,6 +409,31 @@ std::string cropShrink2(std::string_view text, Measure m)
     return str.substr(0, m.position(str, m.iWidth));
 }
 
+std::string cropShrink3(std::string_view text,
+                        const std::vector<StringCropper::tReplacement>& collReplacements, Measure m)
+{
+    m.iWidth = std::max(m.iWidth, 0);
+    if (m.width(text) <= m.iWidth)
+        return std::string(text);
+
+    std::string str(text);
+    for (const auto& [strSearch, strReplacement] : collReplacements)
+    {
+        // An empty search text matches at every offset and the search would never end.
+        if (strSearch.empty())
+            continue;
+        for (std::size_t uAt = StringUtil::findPosOfSubStringNoCase(str, strSearch, 0);
+             uAt != std::string::npos; uAt = StringUtil::findPosOfSubStringNoCase(
+                                           str, strSearch, uAt + strReplacement.size()))
+        {
+            str.replace(uAt, strSearch.size(), strReplacement);
+            if (m.fits(str))
+                return str;
+        }
+    }
+    return cropShrink2(str, m);
+}
+
 std::string cropMiddle(std::string_view text, const std::string& strEllipsis, const Measure& m)
 {
     const std::int32_t iTextWidth = m.width(text);
@@ -524,6 +550,8 @@ std::string StringCropper::cropString(const CharSequence<char>& text, std::int32
         return cropStringShrink(text, fnWidth, fnPosition, iWidth);
     case eCropShrink2:
         return cropStringShrink2(text, fnWidth, fnPosition, iWidth);
+    case eCropShrink3:
+        return cropStringShrink3(text, fnWidth, fnPosition, iWidth);
     case eCropMiddle:
         return cropStringMiddle(text, fnWidth, fnPosition, iWidth);
     case eCropMiddle2:
@@ -573,6 +601,14 @@ std::string StringCropper::cropStringShrink2(const CharSequence<char>& text,
                                              std::int32_t iWidth) const
 {
     return cropShrink2(text.view(), Measure{fnWidth, fnPosition, iWidth});
+}
+
+std::string StringCropper::cropStringShrink3(const CharSequence<char>& text,
+                                             const WidthFunction& fnWidth,
+                                             const PositionFunction& fnPosition,
+                                             std::int32_t iWidth) const
+{
+    return cropShrink3(text.view(), m_collReplacements, Measure{fnWidth, fnPosition, iWidth});
 }
 
 std::string StringCropper::cropStringMiddle(const CharSequence<char>& text,

@@ -77,6 +77,8 @@ public:
                                  const PositionFunction& fnPosition, std::int32_t iWidth) const;
     std::string cropStringShrink2(const CharSequence<char>& text, const WidthFunction& fnWidth,
                                   const PositionFunction& fnPosition, std::int32_t iWidth) const;
+    std::string cropStringShrink3(const CharSequence<char>& text, const WidthFunction& fnWidth,
+                                  const PositionFunction& fnPosition, std::int32_t iWidth) const;
     std::string cropStringMiddle(const CharSequence<char>& text, const WidthFunction& fnWidth,
                                  const PositionFunction& fnPosition, std::int32_t iWidth) const;
     std::string cropStringMiddle2(const CharSequence<char>& text, const WidthFunction& fnWidth,
