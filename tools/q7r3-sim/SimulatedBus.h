@@ -1,0 +1,49 @@
+// The umockdev glue: a testbed with one USB bus on which simulated controllers appear to libusb.
+#pragma once
+
+#include "Controller.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Vel::Q7R3Sim
+{
+
+/// The process's umockdev testbed and the usbfs emulation of the controllers plugged into
+/// it. Every plug is a new device node /dev/bus/usb/001/NNN with a new device number; its
+/// usbfs ioctls run on umockdev's worker thread and reach the controller as control
+/// requests. A node whose controller has left answers ENODEV. Creating the bus sets
+/// UMOCKDEV_DIR, so it must exist before libusb is first used in this process and before a
+/// child process that should see the bus is started. The process must run under
+/// libumockdev-preload (see `isPreloadActive`).
+class SimulatedBus : public IBusPort
+{
+public:
+    SimulatedBus();
+    ~SimulatedBus() override;
+    SimulatedBus(const SimulatedBus&) = delete;
+    SimulatedBus& operator=(const SimulatedBus&) = delete;
+
+    /// The bus of this process, made on first use and kept until exit (libusb keeps its
+    /// event sources on the testbed for the life of its context).
+    static SimulatedBus& shared();
+    static bool isPreloadActive();
+
+    /// The testbed's root folder (the value of UMOCKDEV_DIR).
+    std::string rootDir() const;
+
+    void plug(Controller& controller, unsigned uSession,
+              const std::vector<std::uint8_t>& collDescriptors) override;
+    void unplug(unsigned uSession) override;
+
+    struct tPlug;
+
+private:
+    struct tImpl;
+    std::unique_ptr<tImpl> m_pImpl;
+};
+
+} // namespace Vel::Q7R3Sim
