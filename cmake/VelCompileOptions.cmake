@@ -36,5 +36,22 @@ function(vel_add_test_suite name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS ${name})
+    PROPERTIES LABELS ${name})
+  # gtest_discover_tests would split a list-valued ENVIRONMENT into separate properties, so
+  # the environment is set by a CTest script that runs after the discovered tests are known.
+  if(env)
+    set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${env_script}
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  endif()
 endfunction()
+
+# Environment of test executables that use the simulated USB controller: every process that
+# touches the umockdev testbed runs under its preload, which a sanitizer runtime must accept.
+set(VEL_UMOCKDEV_TEST_ENVIRONMENT "LD_PRELOAD=libumockdev-preload.so.0")
+if(VEL_SANITIZE)
+  list(APPEND VEL_UMOCKDEV_TEST_ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
+endif()

@@ -1,5 +1,5 @@
 // Writes the deterministic stand-in for the controller firmware: a marker text, then bytes
-// of a fixed xorshift sequence, exactly the size of the real image.
+// of a fixed xorshift sequence, exactly the size it is told (the real image's size).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: %s OUTPUT SIZE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT SIZE [SEED]\n", argv[0]);
         return 2;
     }
     const long iSize = std::strtol(argv[2], nullptr, 10);
@@ -19,7 +19,11 @@ int main(int argc, char** argv)
 
     std::vector<unsigned char> coll(static_cast<std::size_t>(iSize));
     static const char kMarker[] = "PQ7R3 TEST FIRMWARE IMAGE - NOT FOR REAL HARDWARE";
-    std::uint32_t uState = 0x51A7E27u;
+    // Another seed gives another image of the same size (tests use it as a wrong image).
+    std::uint32_t uState =
+        argc == 4 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 0)) : 0x51A7E27u;
+    if (uState == 0)
+        return 2;
     for (std::size_t i = 0; i < coll.size(); ++i)
     {
         uState ^= uState << 13;

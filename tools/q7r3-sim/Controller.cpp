@@ -207,10 +207,20 @@ void Controller::eventLoop()
         }
         auto fn = std::move(it->second);
         m_mapEvents.erase(it);
+        m_bRunningEvent = true;
         lock.unlock();
         fn();
         lock.lock();
+        m_bRunningEvent = false;
+        m_cvEvents.notify_all();
     }
+}
+
+bool Controller::waitUntilSettled(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mtxEvents);
+    return m_cvEvents.wait_for(lock, timeout,
+                               [&] { return m_mapEvents.empty() && !m_bRunningEvent; });
 }
 
 // ---- requests ----------------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     bool waitUntilPlugged(bool bDFUMode, std::chrono::milliseconds timeout) const;
     /// Waits until the controller is off the bus; false after `timeout`.
     bool waitUntilUnplugged(std::chrono::milliseconds timeout) const;
+    /// Waits until nothing delayed is left to do (re-enumeration, manifestation, the self
+    /// reset); false after `timeout`.
+    bool waitUntilSettled(std::chrono::milliseconds timeout);
 
     bool isPlugged() const;
     bool isDFUMode() const;
@@ -152,6 +155,7 @@ private:
     std::condition_variable m_cvEvents;
     std::multimap<Clock::time_point, std::function<void()>> m_mapEvents;
     bool m_bStopping = false;
+    bool m_bRunningEvent = false;
     std::thread m_eventThread;
 };
 

@@ -30,6 +30,10 @@ void writeReport(std::ostream& out, const Controller& controller)
     std::snprintf(szLine, sizeof szLine, "image %zu bytes crc32 %08x\n", collImage.size(),
                   crc32Of(collImage));
     out << szLine;
+    const auto& collExpected = controller.config().collExpectedImage;
+    std::snprintf(szLine, sizeof szLine, "expected %zu bytes crc32 %08x\n", collExpected.size(),
+                  crc32Of(collExpected));
+    out << szLine;
     const char* pszMode = !controller.isPlugged()  ? "unplugged"
                           : controller.isDFUMode() ? "dfu"
                                                    : "application";

@@ -17,6 +17,7 @@ std::uint32_t crc32Of(const std::vector<std::uint8_t>& coll);
 /// and release. Line formats (tests parse them):
 ///   request <n> <record as formatRecord writes it>
 ///   image <length> bytes crc32 <8 hex digits>
+///   expected <length> bytes crc32 <8 hex digits>   (the image the controller accepts)
 ///   final <application|dfu|unplugged> <vid>:<pid> release <4 hex digits> state <name> status
 ///   <name>
 void writeReport(std::ostream& out, const Controller& controller);

@@ -6,6 +6,8 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +118,12 @@ SimulatedBus& SimulatedBus::shared()
 
 bool SimulatedBus::isPreloadActive()
 {
-    return umockdev_in_mock_environment();
+    // Loaded already means preloaded: nothing else in this process loads it.
+    void* pLibrary = dlopen("libumockdev-preload.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!pLibrary)
+        return false;
+    dlclose(pLibrary);
+    return true;
 }
 
 std::string SimulatedBus::rootDir() const

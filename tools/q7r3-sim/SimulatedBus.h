@@ -30,6 +30,7 @@ public:
     /// The bus of this process, made on first use and kept until exit (libusb keeps its
     /// event sources on the testbed for the life of its context).
     static SimulatedBus& shared();
+    /// True when libumockdev-preload is loaded into this process.
     static bool isPreloadActive();
 
     /// The testbed's root folder (the value of UMOCKDEV_DIR).

@@ -7,6 +7,7 @@
 #include "SimulatedBus.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +33,6 @@ void forwardSignal(int iSignal)
 {
     if (g_iChild > 0)
         kill(g_iChild, iSignal);
-}
-
-bool preloadRequested()
-{
-    const char* pszPreload = std::getenv("LD_PRELOAD");
-    return pszPreload && std::strstr(pszPreload, "libumockdev-preload");
 }
 
 /// Runs this program again with the umockdev preload in front of LD_PRELOAD. Returns only
@@ -126,7 +121,7 @@ int main(int argc, char** argv)
         std::cout << usageText();
         return 0;
     }
-    if (!preloadRequested())
+    if (!SimulatedBus::isPreloadActive())
         return reexecUnderPreload(argv);
     unsetenv(kReexecMarker);
 
@@ -150,6 +145,10 @@ int main(int argc, char** argv)
         SimulatedBus bus;
         Controller controller(config, bus);
         iExit = runCommand(commandLine.collCommand);
+        // A re-enumeration the command set off still counts for the final state.
+        const auto settle = std::chrono::milliseconds(
+            10000 + config.uReenumerationDelay + config.uSelfResetDelay + config.uManifestTime);
+        controller.waitUntilSettled(settle);
 
         if (commandLine.strReportFile.empty())
             writeReport(std::cerr, controller);

@@ -1,0 +1,91 @@
+// q7r3-sim's options reach the controller configuration; bad ones are refused.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vel::Q7R3Sim;
+
+namespace
+{
+bool parse(std::vector<std::string> collArgs, tCommandLine& commandLine, std::string& strError)
+{
+    collArgs.insert(collArgs.begin(), "q7r3-sim");
+    std::vector<char*> collArgv;
+    for (std::string& str : collArgs)
+        collArgv.push_back(str.data());
+    return parseCommandLine(static_cast<int>(collArgv.size()), collArgv.data(), commandLine,
+                            strError);
+}
+} // namespace
+
+TEST(CommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator)
+{
+    tCommandLine commandLine;
+    std::string strError;
+    ASSERT_TRUE(parse({"--report",
+                       "r.txt",
+                       "--release=0110",
+                       "--no-serial",
+                       "--attributes",
+                       "0d",
+                       "--transfer-size",
+                       "8191",
+                       "--stall",
+                       "dnload:3",
+                       "--no-answer",
+                       "DFU_GETSTATE:1",
+                       "--error-at-block",
+                       "4:errVERIFY",
+                       "--string-fault",
+                       "product:odd",
+                       "--config-fault",
+                       "alt-between",
+                       "--",
+                       "dfu-util",
+                       "-l",
+                       "--help"},
+                      commandLine, strError))
+        << strError;
+    const ControllerConfig& config = commandLine.config;
+    EXPECT_EQ(commandLine.strReportFile, "r.txt");
+    EXPECT_EQ(config.uRelease, 0x0110);
+    EXPECT_FALSE(config.strSerialNumber);
+    EXPECT_EQ(config.uAttributes, 0x0D);
+    EXPECT_EQ(config.uTransferSize, 8191);
+    ASSERT_EQ(config.collRequestFaults.size(), 2u);
+    EXPECT_EQ(config.collRequestFaults[0].eKind, eRequestKind::eDNLoad);
+    EXPECT_EQ(config.collRequestFaults[0].uOrdinal, 3u);
+    EXPECT_EQ(config.collRequestFaults[1].eAction, eRequestFaultAction::eNoAnswer);
+    EXPECT_EQ(*config.uErrorAtBlock, 4u);
+    EXPECT_EQ(config.eBlockErrorStatus, eDFUStatus::eErrVerify);
+    EXPECT_EQ(config.eStringFaultTarget, eDeviceString::eProduct);
+    EXPECT_EQ(config.eStringFaultKind, eStringFault::eOddLength);
+    EXPECT_EQ(config.eConfigurationFault, eConfigFault::eAltBetween);
+    EXPECT_FALSE(commandLine.bHelp); // after "--" it belongs to the command
+    EXPECT_EQ(commandLine.collCommand, (std::vector<std::string>{"dfu-util", "-l", "--help"}));
+}
+
+TEST(CommandLineTest, BadOptionsAreRefused)
+{
+    const std::vector<std::vector<std::string>> collCases = {
+        {
+            "--",
+        },
+        {"--bogus", "--", "true"},
+        {"--release", "12345", "--", "true"},
+        {"--stall", "dnload", "--", "true"},
+        {"--stall", "dnload:0", "--", "true"},
+        {"--stall", "nothing:1", "--", "true"},
+        {"--string-fault", "serial:long", "--", "true"},
+        {"--config-fault", "odd", "--", "true"},
+        {"--poll-timeout", "-1", "--", "true"},
+        {"--report"},
+    };
+    for (const auto& collArgs : collCases)
+    {
+        tCommandLine commandLine;
+        std::string strError;
+        EXPECT_FALSE(parse(collArgs, commandLine, strError)) << collArgs[0];
+        EXPECT_FALSE(strError.empty());
+    }
+}

@@ -1,0 +1,467 @@
+// The controller model on its own: DFU 1.1 states and transitions, the image check, mode
+// switches and faults, driven request by request through a recording bus port.
+#include "Controller.h"
+#include "ControllerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+using namespace Vel::Q7R3Sim;
+
+namespace
+{
+
+/// Records plugs and unplugs instead of touching umockdev.
+class RecordingPort : public IBusPort
+{
+public:
+    struct tEvent
+    {
+        bool bPlug = false;
+        unsigned uSession = 0;
+        std::vector<std::uint8_t> collDescriptors;
+    };
+
+    void plug(Controller&, unsigned uSession, const std::vector<std::uint8_t>& coll) override
+    {
+        std::lock_guard lock(m_mtx);
+        m_collEvents.push_back({true, uSession, coll});
+        m_uSession = uSession;
+    }
+    void unplug(unsigned uSession) override
+    {
+        std::lock_guard lock(m_mtx);
+        m_collEvents.push_back({false, uSession, {}});
+    }
+    unsigned session() const
+    {
+        std::lock_guard lock(m_mtx);
+        return m_uSession;
+    }
+    std::vector<tEvent> events() const
+    {
+        std::lock_guard lock(m_mtx);
+        return m_collEvents;
+    }
+    /// The descriptors of the latest plug.
+    std::vector<std::uint8_t> lastDescriptors() const
+    {
+        std::lock_guard lock(m_mtx);
+        return m_collEvents.empty() ? std::vector<std::uint8_t>{}
+                                    : m_collEvents.back().collDescriptors;
+    }
+
+private:
+    mutable std::mutex m_mtx;
+    std::vector<tEvent> m_collEvents;
+    unsigned m_uSession = 0;
+};
+
+struct tStatus
+{
+    eRequestResult eResult = eRequestResult::eOK;
+    eDFUStatus eStatus = eDFUStatus::eOK;
+    std::uint32_t uPollTimeout = 0;
+    eDFUState eState = eDFUState::eAppIdle;
+};
+
+constexpr std::chrono::seconds kWait(10);
+
+class ControllerTest : public ::testing::Test
+{
+public:
+    static ControllerConfig dfuConfig()
+    {
+        ControllerConfig config = ControllerFixture::testConfig();
+        config.bStartInDFUMode = true;
+        config.uBusyTime = 0;
+        config.uManifestTime = 0;
+        return config;
+    }
+
+    void start(const ControllerConfig& config)
+    {
+        m_pController = std::make_unique<Controller>(config, m_port);
+    }
+    Controller& controller() { return *m_pController; }
+
+    tAnswer request(std::uint8_t bmRequestType, std::uint8_t bRequest, std::uint16_t wValue = 0,
+                    std::uint16_t wLength = 0, std::uint8_t* pData = nullptr,
+                    std::uint16_t wIndex = 0)
+    {
+        return m_pController->controlRequest(
+            m_port.session(), tSetupPacket{bmRequestType, bRequest, wValue, wIndex, wLength},
+            pData);
+    }
+    tStatus getStatus()
+    {
+        std::uint8_t au[6] = {};
+        tStatus status;
+        status.eResult = request(0xA1, eGetStatus, 0, 6, au).eResult;
+        status.eStatus = static_cast<eDFUStatus>(au[0]);
+        status.uPollTimeout = au[1] | (au[2] << 8) | (au[3] << 16);
+        status.eState = static_cast<eDFUState>(au[4]);
+        return status;
+    }
+    tAnswer dnload(std::uint16_t uBlock, std::vector<std::uint8_t> coll)
+    {
+        return request(0x21, eDNLoad, uBlock, static_cast<std::uint16_t>(coll.size()), coll.data());
+    }
+    /// Sends `coll` as numbered blocks, polling each until dfuDNLOAD-IDLE; then the
+    /// zero-length block. Answers false when a block does not reach dfuDNLOAD-IDLE.
+    bool download(const std::vector<std::uint8_t>& coll, std::size_t uBlockSize)
+    {
+        std::uint16_t uBlock = 0;
+        for (std::size_t uOffset = 0; uOffset < coll.size(); uOffset += uBlockSize, ++uBlock)
+        {
+            const std::size_t uLength = std::min(uBlockSize, coll.size() - uOffset);
+            if (dnload(uBlock, {coll.begin() + uOffset, coll.begin() + uOffset + uLength})
+                    .eResult != eRequestResult::eOK)
+                return false;
+            tStatus status = getStatus();
+            while (status.eState == eDFUState::eDNBusy)
+                status = getStatus();
+            if (status.eState != eDFUState::eDNLoadIdle)
+                return false;
+        }
+        return dnload(uBlock, {}).eResult == eRequestResult::eOK;
+    }
+    std::uint16_t descriptorWord(std::size_t uOffset) const
+    {
+        const auto coll = m_port.lastDescriptors();
+        return static_cast<std::uint16_t>(coll.at(uOffset) | (coll.at(uOffset + 1) << 8));
+    }
+
+    RecordingPort m_port;
+    std::unique_ptr<Controller> m_pController;
+};
+
+} // namespace
+
+TEST_F(ControllerTest, TolerantControllerManifestsTheExpectedImageAndReturnsWithTheNewRelease)
+{
+    start(dfuConfig());
+    const auto collImage = controller().config().collExpectedImage;
+    ASSERT_EQ(collImage.size(), 223476u);
+    ASSERT_TRUE(download(collImage, 2048));
+    EXPECT_EQ(controller().state(), eDFUState::eManifestSync);
+
+    const tStatus manifest = getStatus();
+    EXPECT_EQ(manifest.eState, eDFUState::eManifest);
+    EXPECT_EQ(manifest.eStatus, eDFUStatus::eOK);
+    const tStatus idle = getStatus();
+    EXPECT_EQ(idle.eState, eDFUState::eDFUIdle);
+    EXPECT_EQ(idle.eStatus, eDFUStatus::eOK);
+    EXPECT_TRUE(controller().imageAccepted());
+    EXPECT_EQ(controller().receivedImage(), collImage);
+
+    EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+    ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+    EXPECT_EQ(descriptorWord(10), 0x4B60);
+    EXPECT_EQ(descriptorWord(12), 0x0027);
+}
+
+TEST_F(ControllerTest, NonTolerantControllerWaitsForResetAndReturnsByItself)
+{
+    ControllerConfig config = dfuConfig();
+    config.uAttributes = eCanDnload;
+    config.uManifestTime = 3;
+    start(config);
+    ASSERT_TRUE(download(config.collExpectedImage, 2048));
+    const tStatus manifest = getStatus();
+    EXPECT_EQ(manifest.eState, eDFUState::eManifest);
+    EXPECT_EQ(manifest.uPollTimeout, 3u);
+
+    ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+    EXPECT_EQ(controller().release(), 0x0027);
+    EXPECT_EQ(descriptorWord(10), 0x4B60);
+    EXPECT_EQ(descriptorWord(12), 0x0027);
+    const auto collEvents = m_port.events();
+    ASSERT_EQ(collEvents.size(), 3u); // DFU mode, its removal, application mode
+    EXPECT_FALSE(collEvents[1].bPlug);
+}
+
+TEST_F(ControllerTest, OtherImagesEndInErrorAndTheOldReleaseComesBack)
+{
+    struct tCase
+    {
+        const char* pszName;
+        std::function<void(std::vector<std::uint8_t>&)> change;
+        eDFUStatus eExpected;
+    };
+    const tCase aCases[] = {
+        {"one byte short", [](auto& coll) { coll.pop_back(); }, eDFUStatus::eErrFile},
+        {"one byte more", [](auto& coll) { coll.push_back(0); }, eDFUStatus::eErrFile},
+        {"one byte changed", [](auto& coll) { coll[100000] ^= 0x01; }, eDFUStatus::eErrVerify},
+        {"tiny", [](auto& coll) { coll.resize(10); }, eDFUStatus::eErrFile},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        start(dfuConfig());
+        auto collImage = controller().config().collExpectedImage;
+        test.change(collImage);
+        ASSERT_TRUE(download(collImage, 2048));
+        const tStatus status = getStatus();
+        EXPECT_EQ(status.eState, eDFUState::eError);
+        EXPECT_EQ(status.eStatus, test.eExpected);
+        EXPECT_FALSE(controller().imageAccepted());
+
+        EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+        ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+        EXPECT_EQ(descriptorWord(12), 0x0026);
+        m_pController.reset();
+    }
+}
+
+TEST_F(ControllerTest, ProtocolViolationsStallAndEnterDfuErrorUntilClrStatus)
+{
+    struct tCase
+    {
+        const char* pszName;
+        std::function<void(ControllerTest&)> reach;
+        tSetupPacket bad;
+    };
+    const auto idle = [](ControllerTest&) {};
+    const auto dnloadSync = [](ControllerTest& t)
+    { t.dnload(0, std::vector<std::uint8_t>(16, 1)); };
+    const auto dnloadIdle = [](ControllerTest& t)
+    {
+        t.dnload(0, std::vector<std::uint8_t>(16, 1));
+        while (t.getStatus().eState != eDFUState::eDNLoadIdle)
+        {
+        }
+    };
+    const auto manifestSync = [=](ControllerTest& t)
+    {
+        dnloadIdle(t);
+        t.dnload(1, {});
+    };
+    const tCase aCases[] = {
+        {"zero-length DNLOAD in dfuIDLE", idle, {0x21, eDNLoad, 0, 0, 0}},
+        {"UPLOAD in dfuIDLE", idle, {0xA1, eUpload, 0, 0, 64}},
+        {"DETACH in dfuIDLE", idle, {0x21, eDetach, 1000, 0, 0}},
+        {"CLRSTATUS in dfuIDLE", idle, {0x21, eClrStatus, 0, 0, 0}},
+        {"reset into DFU in dfuIDLE", idle, {0x21, eResetIntoDFU, 0, 0, 0}},
+        {"unknown class request", idle, {0x21, 0x42, 0, 0, 0}},
+        {"GETSTATUS with wLength 5", idle, {0xA1, eGetStatus, 0, 0, 5}},
+        {"block above wTransferSize", idle, {0x21, eDNLoad, 0, 0, 2049}},
+        {"DNLOAD in dfuDNLOAD-SYNC", dnloadSync, {0x21, eDNLoad, 1, 0, 16}},
+        {"ABORT in dfuDNLOAD-SYNC", dnloadSync, {0x21, eAbort, 0, 0, 0}},
+        {"CLRSTATUS in dfuDNLOAD-IDLE", dnloadIdle, {0x21, eClrStatus, 0, 0, 0}},
+        {"DNLOAD in dfuMANIFEST-SYNC", manifestSync, {0x21, eDNLoad, 2, 0, 16}},
+        {"ABORT in dfuMANIFEST-SYNC", manifestSync, {0x21, eAbort, 0, 0, 0}},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        start(dfuConfig());
+        test.reach(*this);
+        std::vector<std::uint8_t> coll(test.bad.wLength);
+        EXPECT_EQ(controller().controlRequest(m_port.session(), test.bad, coll.data()).eResult,
+                  eRequestResult::eStall);
+        const tStatus status = getStatus();
+        EXPECT_EQ(status.eState, eDFUState::eError);
+        EXPECT_EQ(status.eStatus, eDFUStatus::eErrStalledPkt);
+        // dfuERROR takes only GETSTATUS, GETSTATE and CLRSTATUS.
+        EXPECT_EQ(request(0x21, eAbort).eResult, eRequestResult::eStall);
+        EXPECT_EQ(request(0x21, eClrStatus).eResult, eRequestResult::eOK);
+        EXPECT_EQ(getStatus().eState, eDFUState::eDFUIdle);
+        m_pController.reset();
+    }
+}
+
+TEST_F(ControllerTest, PollingBeforeBwPollTimeoutRunsOutIsAProtocolError)
+{
+    ControllerConfig config = dfuConfig();
+    config.uPollTimeout = 7;
+    config.uBusyTime = 60000;
+    start(config);
+    dnload(0, std::vector<std::uint8_t>(64, 0xAA));
+    const tStatus busy = getStatus();
+    EXPECT_EQ(busy.eState, eDFUState::eDNBusy);
+    EXPECT_EQ(busy.uPollTimeout, 7u);
+    std::uint8_t uState = 0;
+    EXPECT_EQ(request(0xA1, eGetState, 0, 1, &uState).eResult, eRequestResult::eStall);
+    EXPECT_EQ(controller().state(), eDFUState::eError);
+    EXPECT_EQ(controller().status(), eDFUStatus::eErrStalledPkt);
+}
+
+TEST_F(ControllerTest, BusyCountAndPollTimeoutShapeEveryBlock)
+{
+    ControllerConfig config = dfuConfig();
+    config.uBusyCount = 3;
+    config.uPollTimeout = 1234;
+    start(config);
+    ASSERT_EQ(dnload(0, std::vector<std::uint8_t>(32, 1)).eResult, eRequestResult::eOK);
+    for (int i = 0; i < 3; ++i)
+    {
+        const tStatus status = getStatus();
+        EXPECT_EQ(status.eState, eDFUState::eDNBusy);
+        EXPECT_EQ(status.uPollTimeout, 1234u);
+    }
+    const tStatus status = getStatus();
+    EXPECT_EQ(status.eState, eDFUState::eDNLoadIdle);
+    EXPECT_EQ(status.uPollTimeout, 0u);
+}
+
+TEST_F(ControllerTest, BlocksMustArriveInSequence)
+{
+    start(dfuConfig());
+    dnload(0, std::vector<std::uint8_t>(16, 1));
+    ASSERT_EQ(getStatus().eState, eDFUState::eDNBusy);
+    ASSERT_EQ(getStatus().eState, eDFUState::eDNLoadIdle);
+    dnload(2, std::vector<std::uint8_t>(16, 1)); // block 1 skipped
+    const tStatus status = getStatus();
+    EXPECT_EQ(status.eState, eDFUState::eError);
+    EXPECT_EQ(status.eStatus, eDFUStatus::eErrAddress);
+}
+
+TEST_F(ControllerTest, AbortDiscardsThePartialDownload)
+{
+    start(dfuConfig());
+    dnload(0, std::vector<std::uint8_t>(16, 1));
+    while (getStatus().eState != eDFUState::eDNLoadIdle)
+    {
+    }
+    EXPECT_EQ(request(0x21, eAbort).eResult, eRequestResult::eOK);
+    EXPECT_EQ(controller().state(), eDFUState::eDFUIdle);
+    // A new download starts again at block 0 and replaces what was received.
+    const auto collImage = controller().config().collExpectedImage;
+    ASSERT_TRUE(download(collImage, 2048));
+    getStatus();
+    EXPECT_EQ(getStatus().eState, eDFUState::eDFUIdle);
+    EXPECT_EQ(controller().receivedImage(), collImage);
+}
+
+TEST_F(ControllerTest, MemoryOverflowFailsWithErrAddress)
+{
+    ControllerConfig config = dfuConfig();
+    config.uMemorySize = 4096;
+    start(config);
+    ASSERT_TRUE(download(std::vector<std::uint8_t>(4096, 1), 2048));
+    m_pController.reset();
+    start(config);
+    EXPECT_FALSE(download(std::vector<std::uint8_t>(4097, 1), 2048));
+    EXPECT_EQ(controller().state(), eDFUState::eError);
+    EXPECT_EQ(controller().status(), eDFUStatus::eErrAddress);
+}
+
+TEST_F(ControllerTest, ApplicationModeLeavesForDfuModeOnTheRightRequests)
+{
+    struct tCase
+    {
+        const char* pszName;
+        std::uint8_t uAttributes;
+        std::function<void(ControllerTest&)> leave;
+    };
+    const tCase aCases[] = {
+        {"DFU_DETACH with will-detach", eCanDnload | eWillDetach,
+         [](ControllerTest& t)
+         { EXPECT_EQ(t.request(0x21, eDetach, 1000).eResult, eRequestResult::eOK); }},
+        {"vendor request 0xF2", eCanDnload,
+         [](ControllerTest& t)
+         { EXPECT_EQ(t.request(0x21, eResetIntoDFU).eResult, eRequestResult::eOK); }},
+        {"DFU_DETACH, then a USB reset", eCanDnload,
+         [](ControllerTest& t)
+         {
+             EXPECT_EQ(t.request(0x21, eDetach, 1000).eResult, eRequestResult::eOK);
+             std::uint8_t uState = 0;
+             t.request(0xA1, eGetState, 0, 1, &uState);
+             EXPECT_EQ(uState, static_cast<std::uint8_t>(eDFUState::eAppDetach));
+             t.controller().usbReset(t.m_port.session());
+         }},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        ControllerConfig config = ControllerFixture::testConfig();
+        config.uAttributes = test.uAttributes;
+        start(config);
+        test.leave(*this);
+        ASSERT_TRUE(controller().waitUntilPlugged(true, kWait));
+        EXPECT_EQ(descriptorWord(10), 0x4B62);
+        EXPECT_EQ(controller().serialNumber(), "Q7R3-000123");
+        EXPECT_EQ(controller().state(), eDFUState::eDFUIdle);
+        m_pController.reset();
+    }
+}
+
+TEST_F(ControllerTest, RunTimeInterfaceStallsWhatItDoesNotTakeWithoutAnErrorState)
+{
+    start(ControllerFixture::testConfig());
+    std::vector<std::uint8_t> coll(16, 1);
+    EXPECT_EQ(dnload(0, coll).eResult, eRequestResult::eStall);
+    EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eStall);
+    const tStatus status = getStatus();
+    EXPECT_EQ(status.eState, eDFUState::eAppIdle);
+    EXPECT_EQ(status.eStatus, eDFUStatus::eOK);
+
+    // A detach whose time-out has run out is forgotten; a reset then changes nothing.
+    EXPECT_EQ(request(0x21, eDetach, 0).eResult, eRequestResult::eOK);
+    controller().usbReset(m_port.session());
+    EXPECT_FALSE(controller().isDFUMode());
+    EXPECT_EQ(m_port.events().size(), 1u);
+}
+
+TEST_F(ControllerTest, ReturnFaults)
+{
+    ControllerConfig config = ControllerFixture::testConfig();
+    config.strReturnSerialNumber = "OTHER-1";
+    start(config);
+    request(0x21, eResetIntoDFU);
+    ASSERT_TRUE(controller().waitUntilPlugged(true, kWait));
+    EXPECT_EQ(controller().serialNumber(), "OTHER-1");
+    m_pController.reset();
+
+    config = ControllerFixture::testConfig();
+    config.bNoReturnAfterDetach = true;
+    start(config);
+    request(0x21, eResetIntoDFU);
+    ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
+    EXPECT_FALSE(controller().waitUntilPlugged(true, std::chrono::milliseconds(100)));
+    EXPECT_EQ(request(0xA1, eGetStatus, 0, 6).eResult, eRequestResult::eGone);
+}
+
+TEST_F(ControllerTest, RequestFaultsHitTheNthRequestOfTheirKind)
+{
+    ControllerConfig config = dfuConfig();
+    config.collRequestFaults = {{eRequestKind::eGetStatus, 2, eRequestFaultAction::eStall},
+                                {eRequestKind::eGetState, 1, eRequestFaultAction::eNoAnswer}};
+    start(config);
+    EXPECT_EQ(getStatus().eResult, eRequestResult::eOK);
+    EXPECT_EQ(getStatus().eResult, eRequestResult::eStall);
+    EXPECT_EQ(controller().state(), eDFUState::eError);
+    std::uint8_t uState = 0;
+    EXPECT_EQ(request(0xA1, eGetState, 0, 1, &uState).eResult, eRequestResult::eNoAnswer);
+    EXPECT_EQ(request(0xA1, eGetState, 0, 1, &uState).eResult, eRequestResult::eOK);
+    EXPECT_EQ(uState, static_cast<std::uint8_t>(eDFUState::eError));
+
+    const auto collRecords = controller().requestLog().records(eRequestKind::eGetStatus);
+    ASSERT_EQ(collRecords.size(), 2u);
+    EXPECT_EQ(collRecords[1].eResult, eRequestResult::eStall);
+}
+
+TEST_F(ControllerTest, BlockFaults)
+{
+    ControllerConfig config = dfuConfig();
+    config.uErrorAtBlock = 2;
+    config.eBlockErrorStatus = eDFUStatus::eErrProg;
+    start(config);
+    EXPECT_FALSE(download(config.collExpectedImage, 2048));
+    EXPECT_EQ(controller().status(), eDFUStatus::eErrProg);
+    EXPECT_EQ(controller().requestLog().records(eRequestKind::eDNLoad).size(), 3u);
+    m_pController.reset();
+
+    config = dfuConfig();
+    config.uUnplugAtBlock = 1;
+    start(config);
+    EXPECT_FALSE(download(config.collExpectedImage, 2048));
+    EXPECT_EQ(controller().requestLog().records(eRequestKind::eDNLoad).back().eResult,
+              eRequestResult::eGone);
+    ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
+    EXPECT_FALSE(controller().waitUntilPlugged(false, std::chrono::milliseconds(100)));
+}
