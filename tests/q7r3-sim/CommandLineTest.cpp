@@ -18,7 +18,7 @@ bool parse(std::vector<std::string> collArgs, tCommandLine& commandLine, std::st
 }
 } // namespace
 
-TEST(CommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator)
+TEST(SimCommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator)
 {
     tCommandLine commandLine;
     std::string strError;
@@ -65,7 +65,7 @@ TEST(CommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator)
     EXPECT_EQ(commandLine.collCommand, (std::vector<std::string>{"dfu-util", "-l", "--help"}));
 }
 
-TEST(CommandLineTest, BadOptionsAreRefused)
+TEST(SimCommandLineTest, BadOptionsAreRefused)
 {
     const std::vector<std::vector<std::string>> collCases = {
         {

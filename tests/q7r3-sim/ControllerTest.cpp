@@ -70,7 +70,7 @@ struct tStatus
 
 constexpr std::chrono::seconds kWait(10);
 
-class ControllerTest : public ::testing::Test
+class SimulatedControllerTest : public ::testing::Test
 {
 public:
     static ControllerConfig dfuConfig()
@@ -141,7 +141,8 @@ public:
 
 } // namespace
 
-TEST_F(ControllerTest, TolerantControllerManifestsTheExpectedImageAndReturnsWithTheNewRelease)
+TEST_F(SimulatedControllerTest,
+       TolerantControllerManifestsTheExpectedImageAndReturnsWithTheNewRelease)
 {
     start(dfuConfig());
     const auto collImage = controller().config().collExpectedImage;
@@ -164,7 +165,7 @@ TEST_F(ControllerTest, TolerantControllerManifestsTheExpectedImageAndReturnsWith
     EXPECT_EQ(descriptorWord(12), 0x0027);
 }
 
-TEST_F(ControllerTest, NonTolerantControllerWaitsForResetAndReturnsByItself)
+TEST_F(SimulatedControllerTest, NonTolerantControllerWaitsForResetAndReturnsByItself)
 {
     ControllerConfig config = dfuConfig();
     config.uAttributes = eCanDnload;
@@ -184,7 +185,7 @@ TEST_F(ControllerTest, NonTolerantControllerWaitsForResetAndReturnsByItself)
     EXPECT_FALSE(collEvents[1].bPlug);
 }
 
-TEST_F(ControllerTest, OtherImagesEndInErrorAndTheOldReleaseComesBack)
+TEST_F(SimulatedControllerTest, OtherImagesEndInErrorAndTheOldReleaseComesBack)
 {
     struct tCase
     {
@@ -217,25 +218,25 @@ TEST_F(ControllerTest, OtherImagesEndInErrorAndTheOldReleaseComesBack)
     }
 }
 
-TEST_F(ControllerTest, ProtocolViolationsStallAndEnterDfuErrorUntilClrStatus)
+TEST_F(SimulatedControllerTest, ProtocolViolationsStallAndEnterDfuErrorUntilClrStatus)
 {
     struct tCase
     {
         const char* pszName;
-        std::function<void(ControllerTest&)> reach;
+        std::function<void(SimulatedControllerTest&)> reach;
         tSetupPacket bad;
     };
-    const auto idle = [](ControllerTest&) {};
-    const auto dnloadSync = [](ControllerTest& t)
+    const auto idle = [](SimulatedControllerTest&) {};
+    const auto dnloadSync = [](SimulatedControllerTest& t)
     { t.dnload(0, std::vector<std::uint8_t>(16, 1)); };
-    const auto dnloadIdle = [](ControllerTest& t)
+    const auto dnloadIdle = [](SimulatedControllerTest& t)
     {
         t.dnload(0, std::vector<std::uint8_t>(16, 1));
         while (t.getStatus().eState != eDFUState::eDNLoadIdle)
         {
         }
     };
-    const auto manifestSync = [=](ControllerTest& t)
+    const auto manifestSync = [=](SimulatedControllerTest& t)
     {
         dnloadIdle(t);
         t.dnload(1, {});
@@ -274,7 +275,7 @@ TEST_F(ControllerTest, ProtocolViolationsStallAndEnterDfuErrorUntilClrStatus)
     }
 }
 
-TEST_F(ControllerTest, PollingBeforeBwPollTimeoutRunsOutIsAProtocolError)
+TEST_F(SimulatedControllerTest, PollingBeforeBwPollTimeoutRunsOutIsAProtocolError)
 {
     ControllerConfig config = dfuConfig();
     config.uPollTimeout = 7;
@@ -290,7 +291,7 @@ TEST_F(ControllerTest, PollingBeforeBwPollTimeoutRunsOutIsAProtocolError)
     EXPECT_EQ(controller().status(), eDFUStatus::eErrStalledPkt);
 }
 
-TEST_F(ControllerTest, BusyCountAndPollTimeoutShapeEveryBlock)
+TEST_F(SimulatedControllerTest, BusyCountAndPollTimeoutShapeEveryBlock)
 {
     ControllerConfig config = dfuConfig();
     config.uBusyCount = 3;
@@ -308,7 +309,7 @@ TEST_F(ControllerTest, BusyCountAndPollTimeoutShapeEveryBlock)
     EXPECT_EQ(status.uPollTimeout, 0u);
 }
 
-TEST_F(ControllerTest, BlocksMustArriveInSequence)
+TEST_F(SimulatedControllerTest, BlocksMustArriveInSequence)
 {
     start(dfuConfig());
     dnload(0, std::vector<std::uint8_t>(16, 1));
@@ -320,7 +321,7 @@ TEST_F(ControllerTest, BlocksMustArriveInSequence)
     EXPECT_EQ(status.eStatus, eDFUStatus::eErrAddress);
 }
 
-TEST_F(ControllerTest, AbortDiscardsThePartialDownload)
+TEST_F(SimulatedControllerTest, AbortDiscardsThePartialDownload)
 {
     start(dfuConfig());
     dnload(0, std::vector<std::uint8_t>(16, 1));
@@ -337,7 +338,7 @@ TEST_F(ControllerTest, AbortDiscardsThePartialDownload)
     EXPECT_EQ(controller().receivedImage(), collImage);
 }
 
-TEST_F(ControllerTest, MemoryOverflowFailsWithErrAddress)
+TEST_F(SimulatedControllerTest, MemoryOverflowFailsWithErrAddress)
 {
     ControllerConfig config = dfuConfig();
     config.uMemorySize = 4096;
@@ -350,23 +351,23 @@ TEST_F(ControllerTest, MemoryOverflowFailsWithErrAddress)
     EXPECT_EQ(controller().status(), eDFUStatus::eErrAddress);
 }
 
-TEST_F(ControllerTest, ApplicationModeLeavesForDfuModeOnTheRightRequests)
+TEST_F(SimulatedControllerTest, ApplicationModeLeavesForDfuModeOnTheRightRequests)
 {
     struct tCase
     {
         const char* pszName;
         std::uint8_t uAttributes;
-        std::function<void(ControllerTest&)> leave;
+        std::function<void(SimulatedControllerTest&)> leave;
     };
     const tCase aCases[] = {
         {"DFU_DETACH with will-detach", eCanDnload | eWillDetach,
-         [](ControllerTest& t)
+         [](SimulatedControllerTest& t)
          { EXPECT_EQ(t.request(0x21, eDetach, 1000).eResult, eRequestResult::eOK); }},
         {"vendor request 0xF2", eCanDnload,
-         [](ControllerTest& t)
+         [](SimulatedControllerTest& t)
          { EXPECT_EQ(t.request(0x21, eResetIntoDFU).eResult, eRequestResult::eOK); }},
         {"DFU_DETACH, then a USB reset", eCanDnload,
-         [](ControllerTest& t)
+         [](SimulatedControllerTest& t)
          {
              EXPECT_EQ(t.request(0x21, eDetach, 1000).eResult, eRequestResult::eOK);
              std::uint8_t uState = 0;
@@ -390,7 +391,7 @@ TEST_F(ControllerTest, ApplicationModeLeavesForDfuModeOnTheRightRequests)
     }
 }
 
-TEST_F(ControllerTest, RunTimeInterfaceStallsWhatItDoesNotTakeWithoutAnErrorState)
+TEST_F(SimulatedControllerTest, RunTimeInterfaceStallsWhatItDoesNotTakeWithoutAnErrorState)
 {
     start(ControllerFixture::testConfig());
     std::vector<std::uint8_t> coll(16, 1);
@@ -407,7 +408,7 @@ TEST_F(ControllerTest, RunTimeInterfaceStallsWhatItDoesNotTakeWithoutAnErrorStat
     EXPECT_EQ(m_port.events().size(), 1u);
 }
 
-TEST_F(ControllerTest, ReturnFaults)
+TEST_F(SimulatedControllerTest, ReturnFaults)
 {
     ControllerConfig config = ControllerFixture::testConfig();
     config.strReturnSerialNumber = "OTHER-1";
@@ -426,7 +427,7 @@ TEST_F(ControllerTest, ReturnFaults)
     EXPECT_EQ(request(0xA1, eGetStatus, 0, 6).eResult, eRequestResult::eGone);
 }
 
-TEST_F(ControllerTest, RequestFaultsHitTheNthRequestOfTheirKind)
+TEST_F(SimulatedControllerTest, RequestFaultsHitTheNthRequestOfTheirKind)
 {
     ControllerConfig config = dfuConfig();
     config.collRequestFaults = {{eRequestKind::eGetStatus, 2, eRequestFaultAction::eStall},
@@ -445,7 +446,7 @@ TEST_F(ControllerTest, RequestFaultsHitTheNthRequestOfTheirKind)
     EXPECT_EQ(collRecords[1].eResult, eRequestResult::eStall);
 }
 
-TEST_F(ControllerTest, BlockFaults)
+TEST_F(SimulatedControllerTest, BlockFaults)
 {
     ControllerConfig config = dfuConfig();
     config.uErrorAtBlock = 2;

@@ -13,7 +13,7 @@ const tIdentity kApplication{false, 0x0026, "Q7R3-000123"};
 const tIdentity kDFU{true, 0x0026, "Q7R3-000123"};
 } // namespace
 
-TEST(DescriptorsTest, ApplicationAndDfuModeLayouts)
+TEST(SimDescriptorsTest, ApplicationAndDfuModeLayouts)
 {
     const ControllerConfig config;
     EXPECT_EQ(
@@ -28,7 +28,7 @@ TEST(DescriptorsTest, ApplicationAndDfuModeLayouts)
     EXPECT_EQ(deviceDescriptor(config, kDFU)[10], 0x62);
 }
 
-TEST(DescriptorsTest, AbsentStringsHaveIndexZero)
+TEST(SimDescriptorsTest, AbsentStringsHaveIndexZero)
 {
     ControllerConfig config;
     config.strManufacturer.reset();
@@ -42,7 +42,7 @@ TEST(DescriptorsTest, AbsentStringsHaveIndexZero)
     EXPECT_EQ(*stringDescriptor(config, kApplication, 0), (Bytes{4, 3, 0x09, 0x04}));
 }
 
-TEST(DescriptorsTest, MalformedConfigurations)
+TEST(SimDescriptorsTest, MalformedConfigurations)
 {
     struct tCase
     {
@@ -80,7 +80,7 @@ TEST(DescriptorsTest, MalformedConfigurations)
     }
 }
 
-TEST(DescriptorsTest, OddStrings)
+TEST(SimDescriptorsTest, OddStrings)
 {
     struct tCase
     {
