@@ -54,6 +54,8 @@ protected:
     }
 
     Controller& controller() { return *m_pController; }
+    /// Bus 1, this address: where libusb finds the controller now (0 while off the bus).
+    unsigned deviceAddress() const { return SimulatedBus::shared().deviceAddress(*m_pController); }
     std::vector<tRequestRecord> requests() const { return m_pController->requestLog().records(); }
     std::vector<tRequestRecord> requests(eRequestKind eKind) const
     {

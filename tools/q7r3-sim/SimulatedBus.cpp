@@ -134,6 +134,15 @@ std::string SimulatedBus::rootDir() const
     return str;
 }
 
+unsigned SimulatedBus::deviceAddress(const Controller& controller) const
+{
+    std::lock_guard lock(m_pImpl->mtx);
+    for (const auto& [uDevNum, pPlug] : m_pImpl->mapPlugs)
+        if (pPlug->pController == &controller)
+            return uDevNum;
+    return 0;
+}
+
 void SimulatedBus::plug(Controller& controller, unsigned uSession,
                         const std::vector<std::uint8_t>& collDescriptors)
 {

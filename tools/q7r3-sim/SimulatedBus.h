@@ -36,6 +36,10 @@ public:
     /// The testbed's root folder (the value of UMOCKDEV_DIR).
     std::string rootDir() const;
 
+    /// The device address (devnum on bus 1) of the controller's current plug; 0 while it is
+    /// off the bus.
+    unsigned deviceAddress(const Controller& controller) const;
+
     void plug(Controller& controller, unsigned uSession,
               const std::vector<std::uint8_t>& collDescriptors) override;
     void unplug(unsigned uSession) override;
