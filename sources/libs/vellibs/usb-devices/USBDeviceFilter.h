@@ -9,6 +9,9 @@
 namespace Vel::VHL2
 {
 
+struct USBDeviceInfo;
+struct USBDeviceOSHandle;
+
 /// The kind of a filter and the way its devices are matched and read.
 enum eUSBDeviceType : std::uint32_t
 {
@@ -61,6 +64,11 @@ struct USBDeviceFilter
     std::uint16_t uProductID = 0;
     InterfaceName interfaceName;
     RegistryClassName registryClassName;
+
+    /// Reads one found device's information the way this filter's device type needs (see
+    /// `USBDeviceFactory::getDeviceInfoForOSHandleWithFilter`).
+    bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                  bool bWithStrings) const;
 };
 
 } // namespace Vel::VHL2
