@@ -301,6 +301,10 @@ bool USBDeviceFactory::OSImpl::startWatching()
     libusb_context* pUSBContext = DETAIL::usbContext();
     if (!libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
         return false;
+    // libusb keeps the hot-plug events nobody handled yet and would hand them to a new
+    // callback: devices that came and went long ago. The scan after this covers them.
+    timeval zero{0, 0};
+    libusb_handle_events_timeout_completed(pUSBContext, &zero, nullptr);
     {
         std::lock_guard<std::mutex> lock(s_mtxWatchers);
         m_uWatchKey = ++s_uLastWatchKey;
