@@ -117,6 +117,15 @@ bool DiscoveryTestbed::isPreloadActive()
     return pszPreload && std::strstr(pszPreload, "libumockdev-preload") != nullptr;
 }
 
+bool DiscoveryTestbed::ownsProcess() const
+{
+    gchar* pszRoot = umockdev_testbed_get_root_dir(m_pTestbed);
+    const char* pszCurrent = std::getenv("UMOCKDEV_DIR");
+    const bool bOwns = pszCurrent && std::strcmp(pszCurrent, pszRoot) == 0;
+    g_free(pszRoot);
+    return bOwns;
+}
+
 unsigned DiscoveryTestbed::plug(const tDeviceSpec& spec)
 {
     std::lock_guard<std::mutex> lock(m_mtx);

@@ -86,8 +86,6 @@ protected:
         Logging::detail::__reportLevelAsUInt = m_uReportLevel;
         Logging::destinationStream[1] = m_pStream;
         Logging::allowedCategories.clear();
-        if (DiscoveryTestbed::isPreloadActive())
-            DiscoveryTestbed::shared().unplugAll();
     }
 
     DETAIL::SleepFunction m_pfnSleep = nullptr;
@@ -197,6 +195,7 @@ TEST_F(FX2DeviceTest, DriverDeviceNotReadyIsReportedAfterThePausesWithReleaseZer
 {
     ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
         << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
+    ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess());
     DiscoveryTestbed::shared().plug(Vel::VHL2::Test::withIds(0x2E4A, 0x4B70));
     USBDeviceFilter filter = USBDeviceDB::VelDevice43Audio;
     filter.uVendorID = 0x2E4A;
@@ -230,6 +229,7 @@ TEST_F(FX2DeviceTest, DriverDeviceNotReadyIsReportedAfterThePausesWithReleaseZer
     ASSERT_TRUE(factory.initWithDeviceFilter(filter, false));
     EXPECT_TRUE(collFound.empty());
     EXPECT_TRUE(g_collPauses.empty());
+    DiscoveryTestbed::shared().unplugAll();
 }
 
 } // namespace

@@ -36,7 +36,8 @@ protected:
     {
         ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
             << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-        (void)DiscoveryTestbed::shared();
+        ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess())
+            << "another umockdev testbed took over this process; run one test per process";
     }
     void TearDown() override { DiscoveryTestbed::shared().unplugAll(); }
 

@@ -1,5 +1,6 @@
 #include "usb-devices/USBDeviceFactory.h"
 
+#include "ControllerFixture.h"
 #include "DiscoveryTestbed.h"
 #include "usb-devices/HIDDeviceInfos.h"
 #include "usb-devices/Sleep.h"
@@ -66,7 +67,8 @@ protected:
     {
         ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
             << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-        (void)DiscoveryTestbed::shared(); // before libusb's context is made
+        ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess())
+            << "another umockdev testbed took over this process; run one test per process";
         g_collPauses.clear();
         m_pfnSleep = DETAIL::s_pfnSleep.exchange(&recordPause);
     }
@@ -292,6 +294,74 @@ TEST_F(USBDeviceFactoryTest, WatchingReportsArrivalsAndRemovalsThroughTheMainCon
     EXPECT_EQ(collRemoved.size(), 1u);
     for (const auto& [uService, uAddress] : mapAddresses)
         EXPECT_EQ(DETAIL::USBServiceTable::referenceCount(uService), 0u) << uAddress;
+}
+
+// The simulated controller itself, reached through libusb and usbfs.
+class USBDeviceFactoryControllerTest : public Vel::Q7R3Sim::ControllerFixture
+{
+};
+
+TEST_F(USBDeviceFactoryControllerTest, ControllerIsFoundWithoutARequestAndReadOnlyWhenAsked)
+{
+    std::vector<std::uint32_t> collServices;
+    std::size_t uRequestsAtReport = 1;
+    USBDeviceInfo info;
+    bool bRead = false;
+    USBDeviceFactory factory;
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+        {
+            collServices.push_back(handle.uService);
+            uRequestsAtReport = requests().size();
+            bRead = filter.getDeviceInfoForOSHandle(handle, info, true);
+        },
+        {});
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3DFU, false));
+    ASSERT_EQ(collServices.size(), 1u);
+    EXPECT_EQ(uRequestsAtReport, 0u);
+    ASSERT_TRUE(bRead);
+    EXPECT_EQ(info.uVendorID, 0x2E4A);
+    EXPECT_EQ(info.uProductID, 0x4B60);
+    EXPECT_EQ(info.uReleaseNumber, 0x0026);
+    EXPECT_EQ(info.strManufacturer, "Pelmar");
+    EXPECT_EQ(info.strProduct, "Sorvel Q7 R3");
+    EXPECT_EQ(info.strSerialNumber, "Q7R3-000123");
+    EXPECT_FALSE(requests().empty());
+    EXPECT_EQ(DETAIL::USBServiceTable::referenceCount(collServices[0]), 0u);
+
+    // The vendor's filter finds it by the software check, again without a request.
+    const std::size_t uRequests = requests().size();
+    collServices.clear();
+    factory.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                         { collServices.push_back(handle.uService); },
+                         {});
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VelUSBDevices, false));
+    EXPECT_EQ(collServices.size(), 1u);
+    EXPECT_EQ(requests().size(), uRequests);
+}
+
+TEST_F(USBDeviceFactoryControllerTest, WatchingSeesTheControllerLeaveAndComeBack)
+{
+    std::vector<std::uint32_t> collAdded;
+    std::vector<std::uint32_t> collRemoved;
+    USBDeviceFactory factory;
+    factory.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                         { collAdded.push_back(handle.uService); },
+                         [&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                         { collRemoved.push_back(handle.uService); });
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3DFU, true));
+    ASSERT_EQ(collAdded.size(), 1u);
+
+    controller().unplug();
+    ASSERT_TRUE(runMainContextUntil([&] { return !collRemoved.empty(); }));
+    EXPECT_EQ(collRemoved, collAdded);
+
+    replug(testConfig());
+    ASSERT_TRUE(runMainContextUntil([&] { return collAdded.size() >= 2; }));
+    EXPECT_EQ(collAdded.size(), 2u);
+    EXPECT_NE(collAdded[1], collAdded[0]); // a new plug is a new service
+    EXPECT_EQ(collRemoved.size(), 1u);
+    EXPECT_TRUE(requests().empty());
 }
 
 } // namespace
