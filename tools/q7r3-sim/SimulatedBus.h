@@ -18,7 +18,8 @@ namespace Vel::Q7R3Sim
 /// requests. A node whose controller has left answers ENODEV. Creating the bus sets
 /// UMOCKDEV_DIR, so it must exist before libusb is first used in this process and before a
 /// child process that should see the bus is started. The process must run under
-/// libumockdev-preload (see `isPreloadActive`).
+/// libumockdev-preload (see `isPreloadActive`). One controller is plugged in at a time
+/// (all plugs sit on port 1-1).
 class SimulatedBus : public IBusPort
 {
 public:
