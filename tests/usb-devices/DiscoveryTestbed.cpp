@@ -70,6 +70,18 @@ gboolean onHandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, gpointe
 
 } // namespace
 
+bool runMainContextUntil(const std::function<bool()>& predicate)
+{
+    bool bExpired = false;
+    const guint uGuard = g_timeout_add_seconds(
+        10, [](gpointer p) -> gboolean { return *static_cast<bool*>(p) = true, FALSE; }, &bExpired);
+    while (!predicate() && !bExpired)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!bExpired)
+        g_source_remove(uGuard);
+    return predicate();
+}
+
 tDeviceSpec withIds(std::uint16_t uVendorID, std::uint16_t uProductID)
 {
     tDeviceSpec spec;

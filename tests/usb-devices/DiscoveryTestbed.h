@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,10 @@ private:
     unsigned m_uNextHIDRaw = 0;
     std::map<unsigned, std::unique_ptr<tPlug>> m_mapPlugs;
 };
+
+/// Runs the thread's default main context until the predicate holds; gives up after 10 s so
+/// that a missing event fails the test instead of hanging it (a guard, not a timing check).
+bool runMainContextUntil(const std::function<bool()>& predicate);
 
 /// The device and configuration descriptors of a device with one vendor interface.
 std::vector<std::uint8_t> descriptorsFor(const tDeviceSpec& spec);

@@ -13,6 +13,7 @@
 
 using namespace Vel::VHL2;
 using Vel::VHL2::Test::DiscoveryTestbed;
+using Vel::VHL2::Test::runMainContextUntil;
 using Vel::VHL2::Test::tDeviceSpec;
 using Vel::VHL2::Test::withIds;
 
@@ -169,6 +170,43 @@ TEST_F(HIDDeviceTest, AbsentOrMalformedAttributesLeaveTheirFieldsAsTheyWere)
     EXPECT_EQ(info.strProduct, "Sorvel Q7 R3");
     EXPECT_EQ(info.strSerialNumber, "kept too");
     DETAIL::USBServiceTable::release(collServices[0]);
+}
+
+TEST_F(HIDDeviceTest, WatchingReportsNewHIDRawNodesAndTheirDevicesLeaving)
+{
+    std::vector<std::uint32_t> collAdded;
+    std::vector<std::uint32_t> collRemoved;
+    USBDeviceFactory factory;
+    factory.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                         { collAdded.push_back(handle.uService); },
+                         [&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                         { collRemoved.push_back(handle.uService); });
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3, true));
+    EXPECT_TRUE(collAdded.empty());
+
+    // Another vendor's HID device first: the ids are checked on arrival too.
+    const unsigned uOther = bed().plug(withIds(0x046D, 0xC52B));
+    bed().addHIDRaw(uOther);
+    const unsigned uController = bed().plug({});
+    bed().addHIDRaw(uController, 0);
+    bed().addHIDRaw(uController, 1);
+    ASSERT_TRUE(runMainContextUntil([&] { return !collAdded.empty(); }));
+    ASSERT_EQ(collAdded.size(), 1u);
+    EXPECT_EQ(addressOf(collAdded[0]), uController);
+    {
+        std::lock_guard<std::mutex> lock(s_csHIDDeviceInfos);
+        EXPECT_EQ(s_mapHIDDeviceInfos.count(collAdded[0]), 1u);
+    }
+
+    bed().unplug(uOther);
+    bed().unplug(uController);
+    ASSERT_TRUE(runMainContextUntil([&] { return !collRemoved.empty(); }));
+    EXPECT_EQ(collRemoved, collAdded);
+    {
+        std::lock_guard<std::mutex> lock(s_csHIDDeviceInfos);
+        EXPECT_EQ(s_mapHIDDeviceInfos.count(collAdded[0]), 0u);
+    }
+    EXPECT_EQ(DETAIL::USBServiceTable::referenceCount(collAdded[0]), 0u);
 }
 
 } // namespace

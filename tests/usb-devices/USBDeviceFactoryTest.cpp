@@ -17,6 +17,7 @@
 
 using namespace Vel::VHL2;
 using Vel::VHL2::Test::DiscoveryTestbed;
+using Vel::VHL2::Test::runMainContextUntil;
 using Vel::VHL2::Test::tDeviceSpec;
 using Vel::VHL2::Test::withIds;
 using Vel::VHL2::Test::withSerial;
@@ -235,20 +236,6 @@ TEST_F(USBDeviceFactoryTest, NothingPluggedReportsNothingWithoutPauses)
         EXPECT_TRUE(scan(filter).empty());
     }
     EXPECT_TRUE(g_collPauses.empty());
-}
-
-// Runs the default main context until the predicate holds; a hang guard, not a timing check.
-template <typename Predicate>
-bool runMainContextUntil(Predicate predicate)
-{
-    bool bExpired = false;
-    const guint uGuard = g_timeout_add_seconds(
-        10, [](gpointer p) -> gboolean { return *static_cast<bool*>(p) = true, FALSE; }, &bExpired);
-    while (!predicate() && !bExpired)
-        g_main_context_iteration(nullptr, TRUE);
-    if (!bExpired)
-        g_source_remove(uGuard);
-    return predicate();
 }
 
 TEST_F(USBDeviceFactoryTest, WatchingReportsArrivalsAndRemovalsThroughTheMainContext)

@@ -159,6 +159,22 @@ bool HIDDevice::OSImpl::getHIDDeviceInfo(unsigned uService, USBDeviceInfo& info,
     return true;
 }
 
+std::uint32_t HIDDevice::OSImpl::copyServiceOfHIDRaw(udev_device* pHIDRaw)
+{
+    // Owned by the hidraw device.
+    udev_device* pParent =
+        udev_device_get_parent_with_subsystem_devtype(pHIDRaw, "usb", "usb_device");
+    if (!pParent)
+        return 0; // a HID device on another bus (Bluetooth, I2C)
+    const auto uBus = numberAttribute(pParent, "busnum", 10, 0xFF);
+    const auto uAddress = numberAttribute(pParent, "devnum", 10, 0xFF);
+    if (!uBus || !uAddress)
+        return 0;
+    // 0 when the device is not (or no longer) on libusb's bus.
+    return DETAIL::USBServiceTable::registerDeviceAt(static_cast<std::uint8_t>(*uBus),
+                                                     static_cast<std::uint8_t>(*uAddress));
+}
+
 std::vector<std::uint32_t> HIDDevice::OSImpl::copyHIDServices()
 {
     std::vector<std::uint32_t> collServices;
@@ -178,19 +194,9 @@ std::vector<std::uint32_t> HIDDevice::OSImpl::copyHIDServices()
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(pEntry)));
         if (!hidraw)
             continue;
-        // Owned by the hidraw device.
-        udev_device* pParent =
-            udev_device_get_parent_with_subsystem_devtype(hidraw.get(), "usb", "usb_device");
-        if (!pParent)
-            continue; // a HID device on another bus (Bluetooth, I2C)
-        const auto uBus = numberAttribute(pParent, "busnum", 10, 0xFF);
-        const auto uAddress = numberAttribute(pParent, "devnum", 10, 0xFF);
-        if (!uBus || !uAddress)
-            continue;
-        const std::uint32_t uService = DETAIL::USBServiceTable::registerDeviceAt(
-            static_cast<std::uint8_t>(*uBus), static_cast<std::uint8_t>(*uAddress));
+        const std::uint32_t uService = copyServiceOfHIDRaw(hidraw.get());
         if (uService == 0)
-            continue; // not (or no longer) on libusb's bus
+            continue;
         if (std::find(collServices.begin(), collServices.end(), uService) != collServices.end())
             DETAIL::USBServiceTable::release(uService); // another interface of the same device
         else

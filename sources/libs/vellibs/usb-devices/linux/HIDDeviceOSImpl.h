@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+struct udev_device;
+
 namespace Vel::VHL2
 {
 
@@ -25,6 +27,9 @@ public:
     /// The services behind every hidraw node, each once, in udev's order. Each carries one
     /// reference that the caller gives back.
     static std::vector<std::uint32_t> copyHIDServices();
+    /// The service behind one hidraw node, with one reference for the caller; 0 when the
+    /// node does not belong to a USB device that libusb knows.
+    static std::uint32_t copyServiceOfHIDRaw(udev_device* pHIDRaw);
 };
 
 } // namespace Vel::VHL2

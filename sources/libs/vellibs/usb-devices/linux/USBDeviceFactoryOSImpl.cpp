@@ -10,8 +10,11 @@
 #include "usb-devices/linux/USBDeviceOSImpl.h"
 #include "usb-devices/linux/USBServiceTable.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+#include <libudev.h>
 #include <libusb.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <string_view>
@@ -370,15 +373,66 @@ bool USBDeviceFactory::OSImpl::startWatching()
     new (&pSource->collFdTags) std::vector<gpointer>();
     if (const libusb_pollfd** ppFds = libusb_get_pollfds(pUSBContext))
     {
+        // The context's own descriptors (its event and timer fds) wait for input; an open
+        // device's usbfs fd waits for output, belongs to whoever uses that device and may be
+        // closed under us, so it is left out.
         for (const libusb_pollfd** pp = ppFds; *pp; ++pp)
-            pSource->collFdTags.push_back(g_source_add_unix_fd(
-                &pSource->base, (*pp)->fd, static_cast<GIOCondition>((*pp)->events)));
+            if ((*pp)->events == POLLIN)
+                pSource->collFdTags.push_back(
+                    g_source_add_unix_fd(&pSource->base, (*pp)->fd, G_IO_IN));
         libusb_free_pollfds(ppFds);
     }
     m_pContext = g_main_context_ref_thread_default();
     m_pSource = &pSource->base;
     g_source_attach(m_pSource, m_pContext);
+    return m_eClass != eClassHID || startHIDRawMonitor();
+}
+
+namespace
+{
+
+gboolean onHIDRawReady(gint, GIOCondition, gpointer pImpl)
+{
+    static_cast<USBDeviceFactory::OSImpl*>(pImpl)->onHIDRawEvents();
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+bool USBDeviceFactory::OSImpl::startHIDRawMonitor()
+{
+    m_pUdev = udev_new();
+    if (m_pUdev)
+        m_pHIDRawMonitor = udev_monitor_new_from_netlink(m_pUdev, "udev");
+    if (!m_pHIDRawMonitor ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_pHIDRawMonitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_enable_receiving(m_pHIDRawMonitor) < 0)
+    {
+        VHL2_TRACE(Logging::eWarning, "cannot watch hidraw devices through udev\n");
+        return false;
+    }
+    m_pHIDRawSource = g_unix_fd_source_new(udev_monitor_get_fd(m_pHIDRawMonitor), G_IO_IN);
+    g_source_set_callback(m_pHIDRawSource, G_SOURCE_FUNC(&onHIDRawReady), this, nullptr);
+    g_source_attach(m_pHIDRawSource, m_pContext);
     return true;
+}
+
+void USBDeviceFactory::OSImpl::onHIDRawEvents()
+{
+    const unsigned uGeneration = m_uGeneration;
+    // The monitor's socket does not block: null once it is drained.
+    while (udev_device* pDevice = udev_monitor_receive_device(m_pHIDRawMonitor))
+    {
+        const char* pszAction = udev_device_get_action(pDevice);
+        const std::uint32_t uService = pszAction && std::string_view(pszAction) == "add"
+                                           ? HIDDevice::OSImpl::copyServiceOfHIDRaw(pDevice)
+                                           : 0;
+        udev_device_unref(pDevice);
+        if (uService != 0)
+            onDeviceAdded(this, {uService});
+        if (m_uGeneration != uGeneration)
+            return; // a callback stopped us
+    }
 }
 
 int USBDeviceFactory::OSImpl::onHotplug(libusb_context*, libusb_device* pDevice, int iEvent,
@@ -442,6 +496,22 @@ void USBDeviceFactory::OSImpl::deInit()
     {
         libusb_hotplug_deregister_callback(DETAIL::usbContext(), m_iHotplugHandle);
         m_bHotplugRegistered = false;
+    }
+    if (m_pHIDRawSource)
+    {
+        g_source_destroy(m_pHIDRawSource);
+        g_source_unref(m_pHIDRawSource);
+        m_pHIDRawSource = nullptr;
+    }
+    if (m_pHIDRawMonitor)
+    {
+        udev_monitor_unref(m_pHIDRawMonitor);
+        m_pHIDRawMonitor = nullptr;
+    }
+    if (m_pUdev)
+    {
+        udev_unref(m_pUdev);
+        m_pUdev = nullptr;
     }
     if (m_pSource)
     {

@@ -11,6 +11,8 @@
 
 struct libusb_context;
 struct libusb_device;
+struct udev;
+struct udev_monitor;
 typedef struct _GMainContext GMainContext;
 typedef struct _GSource GSource;
 
@@ -24,7 +26,8 @@ namespace Vel::VHL2
 /// connection opens (none on Linux); any other class nothing. Watching is libusb hot-plug: its
 /// callbacks may run on whatever thread handles libusb events, so they only queue the event;
 /// a GSource on the initialising thread's default main context polls libusb and reports
-/// the queue. Every service in the devices map carries one reference of this half.
+/// the queue. Watching HID devices adds a udev monitor of hidraw nodes on the same context. Every
+/// service in the devices map carries one reference of this half.
 class USBDeviceFactory::OSImpl
 {
 public:
@@ -51,6 +54,8 @@ public:
     const USBDeviceFilter& getFilter() const { return m_filter; }
 
     struct tWatchSource;
+    /// Reports the hidraw nodes the monitor has seen appear; main-context callback.
+    void onHIDRawEvents();
 
 private:
     enum eRegistryClass
@@ -70,6 +75,7 @@ private:
     std::vector<std::uint32_t> copyMatchingServices() const;
     bool passesSoftwareCheck(std::uint32_t uService) const;
     bool startWatching();
+    bool startHIDRawMonitor();
     static int onHotplug(libusb_context* pContext, libusb_device* pDevice, int iEvent,
                          void* pUserData);
     void dispatchEvents();
@@ -86,6 +92,11 @@ private:
     std::uintptr_t m_uWatchKey = 0;
     GMainContext* m_pContext = nullptr;
     GSource* m_pSource = nullptr;
+    /// HID classes only: hidraw nodes appear after their USB device, so arrivals come from
+    /// a udev monitor; removals still come from libusb.
+    udev* m_pUdev = nullptr;
+    udev_monitor* m_pHIDRawMonitor = nullptr;
+    GSource* m_pHIDRawSource = nullptr;
     std::mutex m_mtxEvents;
     std::deque<tEvent> m_collEvents;
 
