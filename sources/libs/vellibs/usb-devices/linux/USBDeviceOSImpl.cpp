@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace Vel::VHL2
@@ -103,6 +106,42 @@ std::vector<std::uint8_t> rebuildConfiguration(const libusb_config_descriptor& c
     collBytes[2] = lowByte(uTotal);
     collBytes[3] = highByte(uTotal);
     return collBytes;
+}
+
+// Configuration uIndex as the kernel cached it at enumeration: sysfs "descriptors" holds the
+// device descriptor followed by every configuration, each wTotalLength bytes long. Empty
+// when the device has no sysfs entry or the cache does not reach that configuration.
+std::vector<std::uint8_t> readCachedConfiguration(libusb_device* pDevice, std::uint8_t uIndex)
+{
+    std::uint8_t aPorts[8] = {};
+    const int iPorts = libusb_get_port_numbers(pDevice, aPorts, sizeof aPorts);
+    if (iPorts < 0)
+        return {};
+    std::string strName = std::to_string(libusb_get_bus_number(pDevice));
+    strName = iPorts == 0 ? "usb" + strName : strName + "-";
+    for (int i = 0; i < iPorts; ++i)
+        strName += (i == 0 ? "" : ".") + std::to_string(aPorts[i]);
+    std::ifstream file("/sys/bus/usb/devices/" + strName + "/descriptors", std::ios::binary);
+    const std::vector<std::uint8_t> collCache((std::istreambuf_iterator<char>(file)),
+                                              std::istreambuf_iterator<char>());
+
+    std::size_t uOffset = collCache.empty() ? 0 : collCache[0];
+    for (unsigned uConfig = 0; uOffset + LIBUSB_DT_CONFIG_SIZE <= collCache.size(); ++uConfig)
+    {
+        const std::size_t uTotal = collCache[uOffset + 2] | (collCache[uOffset + 3] << 8);
+        if (uTotal < LIBUSB_DT_CONFIG_SIZE || collCache[uOffset + 1] != LIBUSB_DT_CONFIG)
+            return {};
+        if (uConfig == uIndex)
+        {
+            std::vector<std::uint8_t> collBytes(uTotal, 0);
+            const std::size_t uAvailable = std::min(uTotal, collCache.size() - uOffset);
+            std::copy_n(collCache.begin() + static_cast<std::ptrdiff_t>(uOffset), uAvailable,
+                        collBytes.begin());
+            return collBytes;
+        }
+        uOffset += uTotal;
+    }
+    return {};
 }
 
 } // namespace
@@ -288,13 +327,17 @@ USBDevice::OSImpl::getConfigurationDescriptorPtr(std::uint8_t uIndex,
     pDescriptor = nullptr;
     if (!m_pDeviceInterface)
         return kStatusNotConnected;
-    libusb_config_descriptor* pConfig = nullptr;
-    const int iResult =
-        libusb_get_config_descriptor(libusb_get_device(m_pDeviceInterface), uIndex, &pConfig);
-    if (iResult != LIBUSB_SUCCESS)
-        return DETAIL::statusFromLibusbResult(iResult);
-    const std::vector<std::uint8_t> collBytes = rebuildConfiguration(*pConfig);
-    libusb_free_config_descriptor(pConfig);
+    libusb_device* pDevice = libusb_get_device(m_pDeviceInterface);
+    std::vector<std::uint8_t> collBytes = readCachedConfiguration(pDevice, uIndex);
+    if (collBytes.empty())
+    {
+        libusb_config_descriptor* pConfig = nullptr;
+        const int iResult = libusb_get_config_descriptor(pDevice, uIndex, &pConfig);
+        if (iResult != LIBUSB_SUCCESS)
+            return DETAIL::statusFromLibusbResult(iResult);
+        collBytes = rebuildConfiguration(*pConfig);
+        libusb_free_config_descriptor(pConfig);
+    }
 
     // Two zero bytes past the end, so a walker that looks at the header of a descriptor
     // cut off at the end never reads outside the buffer.

@@ -66,11 +66,15 @@ public:
     /// count is written into the request; a short IN transfer is a success.
     Status deviceRequest(Request& request, unsigned timeoutMs);
 
-    /// Configuration descriptor uIndex of the open device as raw bytes, from libusb's cached
-    /// copy (no request is sent): the configuration descriptor followed by its interface,
-    /// class-specific and endpoint descriptors in device order, its wTotalLength being the
-    /// size of the whole. The bytes belong to this platform half and stay valid until the
-    /// next call, `disconnect` or destruction. Returns 0 or the failure's status code.
+    /// Most data bytes usbfs carries in one control transfer; libusb refuses larger ones.
+    static constexpr unsigned kMaxControlData = 4096;
+
+    /// Configuration descriptor uIndex of the open device as raw bytes from the kernel's
+    /// cached copy (no request is sent): the bytes the device sent, malformed ones included,
+    /// its wTotalLength being the size of the whole (bytes the cache lacks read as zeros).
+    /// Without the kernel's copy it is rebuilt from libusb's parsed descriptors. The bytes
+    /// belong to this platform half and stay valid until the next call, `disconnect` or
+    /// destruction. Returns 0 or the failure's status code.
     Status getConfigurationDescriptorPtr(std::uint8_t uIndex,
                                          const USB::DescriptorHeader*& pDescriptor);
 
