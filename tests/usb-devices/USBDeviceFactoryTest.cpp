@@ -214,6 +214,37 @@ TEST_F(USBDeviceFactoryTest, OneShotReportsDuringTheCallOnlyAndAgainWhenCalledAg
     EXPECT_EQ(collAddresses, std::vector<unsigned>{uSecond});
 }
 
+TEST_F(USBDeviceFactoryTest, StoppingFromTheCallbackEndsTheScanAndKeepsNothing)
+{
+    bed().plug(withSerial("Q7R3-000001"));
+    bed().plug(withSerial("Q7R3-000002"));
+    std::vector<std::uint32_t> collServices;
+    USBDeviceFactory factory;
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+        {
+            collServices.push_back(handle.uService);
+            factory.deInit();
+        },
+        {});
+    factory.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3DFU, true);
+    ASSERT_EQ(collServices.size(), 1u);
+    factory.deInit();
+    // Neither the reported device nor the one never reached is still held: a service left
+    // over would come back with its count from a new scan.
+    std::vector<std::uint32_t> collAll;
+    {
+        USBDeviceFactory again;
+        again.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+                           { collAll.push_back(handle.uService); },
+                           {});
+        ASSERT_TRUE(again.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3DFU, false));
+    }
+    ASSERT_EQ(collAll.size(), 2u);
+    for (const std::uint32_t uService : collAll)
+        EXPECT_EQ(DETAIL::USBServiceTable::referenceCount(uService), 0u);
+}
+
 TEST_F(USBDeviceFactoryTest, TwoMatchingControllersAreReportedInTheBusOrder)
 {
     const unsigned uFirst = bed().plug(withSerial("Q7R3-000001"));
@@ -315,6 +346,24 @@ TEST_F(USBDeviceFactoryControllerTest, ControllerIsFoundWithoutARequestAndReadOn
     EXPECT_EQ(info.strSerialNumber, "Q7R3-000123");
     EXPECT_FALSE(requests().empty());
     EXPECT_EQ(DETAIL::USBServiceTable::referenceCount(collServices[0]), 0u);
+
+    // Types without a reader answer false, and a released service reads nothing.
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+        {
+            USBDeviceFilter other = filter;
+            for (const auto eType : {eUSBDeviceTypeOtherInterface, static_cast<eUSBDeviceType>(9)})
+            {
+                other.eDeviceType = eType;
+                USBDeviceInfo unread;
+                EXPECT_FALSE(other.getDeviceInfoForOSHandle(handle, unread, true)) << eType;
+            }
+        },
+        {});
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::PelmarSorvelQ7R3DFU, false));
+    USBDeviceInfo gone;
+    EXPECT_FALSE(USBDeviceDB::PelmarSorvelQ7R3DFU.getDeviceInfoForOSHandle(
+        USBDeviceOSHandle{collServices[0]}, gone, false));
 
     // The vendor's filter finds it by the software check, again without a request.
     const std::size_t uRequests = requests().size();

@@ -15,7 +15,8 @@ namespace Vel::VHL2
 /// arrivals and removals. It owns its platform half (`OSImpl`), which holds one service
 /// reference per device seen since initialisation (see linux/USBServiceTable.h); a reported
 /// handle stays valid until the factory stops unless the callback retains its service.
-/// A factory belongs to the thread that initialises it and its callbacks run on that thread.
+/// A factory belongs to the thread that initialises it and its callbacks run on that thread;
+/// a callback may stop the factory (the scan then ends) but must not destroy it.
 /// Usual use, one-shot: on the stack, `setCallbacks(found, {})`,
 /// `initWithDeviceFilter(filter, false)`, `deInit()`.
 class USBDeviceFactory
