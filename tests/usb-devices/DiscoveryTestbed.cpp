@@ -1,12 +1,12 @@
 // The discovery tests' umockdev testbed: sysfs entries, device nodes and uevents.
 #include "DiscoveryTestbed.h"
 
+#include "SimulatedBus.h"
+
 #include <umockdev.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 namespace Vel::VHL2::Test
@@ -15,7 +15,7 @@ namespace Vel::VHL2::Test
 namespace
 {
 
-constexpr const char* kBusPath = "/sys/devices/pci0000:00/0000:00:14.0/usb1";
+constexpr const char* kBusPath = "/sys/devices/pci0000:00/0000:00:14.0/usb2";
 
 std::string hex(const std::vector<std::uint8_t>& coll)
 {
@@ -110,10 +110,8 @@ std::vector<std::uint8_t> descriptorsFor(const tDeviceSpec& spec)
 }
 
 DiscoveryTestbed::DiscoveryTestbed()
+    : m_pTestbed(Vel::Q7R3Sim::SimulatedBus::shared().testbed())
 {
-    m_pTestbed = umockdev_testbed_new();
-    if (!m_pTestbed)
-        throw std::runtime_error("cannot create the umockdev testbed");
 }
 
 DiscoveryTestbed& DiscoveryTestbed::shared()
@@ -124,18 +122,7 @@ DiscoveryTestbed& DiscoveryTestbed::shared()
 
 bool DiscoveryTestbed::isPreloadActive()
 {
-    // umockdev_in_mock_environment() looks at an inode number that some containers fake.
-    const char* pszPreload = std::getenv("LD_PRELOAD");
-    return pszPreload && std::strstr(pszPreload, "libumockdev-preload") != nullptr;
-}
-
-bool DiscoveryTestbed::ownsProcess() const
-{
-    gchar* pszRoot = umockdev_testbed_get_root_dir(m_pTestbed);
-    const char* pszCurrent = std::getenv("UMOCKDEV_DIR");
-    const bool bOwns = pszCurrent && std::strcmp(pszCurrent, pszRoot) == 0;
-    g_free(pszRoot);
-    return bOwns;
+    return Vel::Q7R3Sim::SimulatedBus::isPreloadActive();
 }
 
 unsigned DiscoveryTestbed::plug(const tDeviceSpec& spec)
@@ -144,9 +131,9 @@ unsigned DiscoveryTestbed::plug(const tDeviceSpec& spec)
     auto pPlug = std::make_unique<tPlug>();
     const unsigned uDevNum = m_uNextDevNum++;
     char sz[128];
-    std::snprintf(sz, sizeof sz, "%s/1-%u", kBusPath, uDevNum);
+    std::snprintf(sz, sizeof sz, "%s/2-%u", kBusPath, uDevNum);
     pPlug->strSysPath = sz;
-    std::snprintf(sz, sizeof sz, "/dev/bus/usb/001/%03u", uDevNum);
+    std::snprintf(sz, sizeof sz, "/dev/bus/usb/002/%03u", uDevNum);
     pPlug->strNode = sz;
 
     pPlug->pHandler = umockdev_ioctl_base_new();
@@ -164,14 +151,14 @@ unsigned DiscoveryTestbed::plug(const tDeviceSpec& spec)
     std::string strDevice = "P: " + pPlug->strSysPath.substr(4) + "\n";
     char szHead[512];
     std::snprintf(szHead, sizeof szHead,
-                  "N: bus/usb/001/%03u\n"
+                  "N: bus/usb/002/%03u\n"
                   "E: SUBSYSTEM=usb\n"
                   "E: DEVTYPE=usb_device\n"
                   "E: DEVNAME=%s\n"
-                  "E: BUSNUM=001\n"
+                  "E: BUSNUM=002\n"
                   "E: DEVNUM=%03u\n"
                   "E: PRODUCT=%x/%x/%x\n"
-                  "A: busnum=1\\n\n"
+                  "A: busnum=2\\n\n"
                   "A: devnum=%u\\n\n"
                   "A: bConfigurationValue=1\\n\n"
                   "A: speed=480\\n\n"
@@ -202,7 +189,7 @@ void DiscoveryTestbed::addHIDRaw(unsigned uDevNum, unsigned uInterface)
     tPlug& plug = *m_mapPlugs.at(uDevNum);
     const unsigned uHIDRaw = m_uNextHIDRaw++;
     char sz[512];
-    std::snprintf(sz, sizeof sz, "%s/1-%u:1.%u/0003:0000:0000.%04X/hidraw/hidraw%u",
+    std::snprintf(sz, sizeof sz, "%s/2-%u:1.%u/0003:0000:0000.%04X/hidraw/hidraw%u",
                   plug.strSysPath.c_str(), uDevNum, uInterface, uHIDRaw + 1, uHIDRaw);
     const std::string strSysPath = sz;
     std::snprintf(sz, sizeof sz,

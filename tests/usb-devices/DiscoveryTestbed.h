@@ -32,22 +32,18 @@ struct tDeviceSpec
 tDeviceSpec withIds(std::uint16_t uVendorID, std::uint16_t uProductID);
 tDeviceSpec withSerial(std::string strSerialNumber);
 
-/// The process's testbed for discovery tests, made on first use before libusb is, and kept
-/// until exit; the simulated controller's bus cannot carry other devices or two plugs at
-/// once, which these tests need. Each plugged device is a new node /dev/bus/usb/001/NNN at its own
-/// sysfs path; every ioctl on a node is counted and refused, so a count of 0 shows that nobody
-/// opened the device. The process must run under libumockdev-preload.
+/// Devices of the discovery tests on the simulated controller's testbed, beside the
+/// controllers: plain devices of any ids and hidraw nodes, several at once, on bus 2 (the
+/// controllers are on bus 1). Each plugged device is a new node /dev/bus/usb/002/NNN at its
+/// own sysfs path; every ioctl on a node is counted and refused, so a count of 0 shows that
+/// nobody opened the device. The process must run under libumockdev-preload.
 class DiscoveryTestbed
 {
 public:
     static DiscoveryTestbed& shared();
     static bool isPreloadActive();
-    /// True while UMOCKDEV_DIR still names this testbed: another testbed made in the same
-    /// process (the simulated controller's bus) would take libusb away from this one. CTest
-    /// runs every test in a process of its own.
-    bool ownsProcess() const;
 
-    /// Plugs a device; answers its device number (its libusb address).
+    /// Plugs a device on bus 2; answers its device number (its libusb address).
     unsigned plug(const tDeviceSpec& spec);
     /// Adds a hidraw node under a plugged device's interface uInterface.
     void addHIDRaw(unsigned uDevNum, unsigned uInterface = 0);

@@ -195,7 +195,6 @@ TEST_F(FX2DeviceTest, DriverDeviceNotReadyIsReportedAfterThePausesWithReleaseZer
 {
     ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
         << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-    ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess());
     DiscoveryTestbed::shared().plug(Vel::VHL2::Test::withIds(0x2E4A, 0x4B70));
     USBDeviceFilter filter = USBDeviceDB::VelDevice43Audio;
     filter.uVendorID = 0x2E4A;

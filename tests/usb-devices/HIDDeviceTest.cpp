@@ -37,8 +37,7 @@ protected:
     {
         ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
             << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-        ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess())
-            << "another umockdev testbed took over this process; run one test per process";
+        (void)DiscoveryTestbed::shared(); // before libusb's context is made
     }
     void TearDown() override { DiscoveryTestbed::shared().unplugAll(); }
 

@@ -68,8 +68,7 @@ protected:
     {
         ASSERT_TRUE(DiscoveryTestbed::isPreloadActive())
             << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-        ASSERT_TRUE(DiscoveryTestbed::shared().ownsProcess())
-            << "another umockdev testbed took over this process; run one test per process";
+        (void)DiscoveryTestbed::shared(); // before libusb's context is made
         g_collPauses.clear();
         m_pfnSleep = DETAIL::s_pfnSleep.exchange(&recordPause);
     }
@@ -317,6 +316,12 @@ TEST_F(USBDeviceFactoryTest, WatchingReportsArrivalsAndRemovalsThroughTheMainCon
 // The simulated controller itself, reached through libusb and usbfs.
 class USBDeviceFactoryControllerTest : public Vel::Q7R3Sim::ControllerFixture
 {
+protected:
+    void TearDown() override
+    {
+        DiscoveryTestbed::shared().unplugAll();
+        ControllerFixture::TearDown();
+    }
 };
 
 TEST_F(USBDeviceFactoryControllerTest, ControllerIsFoundWithoutARequestAndReadOnlyWhenAsked)
@@ -365,15 +370,31 @@ TEST_F(USBDeviceFactoryControllerTest, ControllerIsFoundWithoutARequestAndReadOn
     EXPECT_FALSE(USBDeviceDB::PelmarSorvelQ7R3DFU.getDeviceInfoForOSHandle(
         USBDeviceOSHandle{collServices[0]}, gone, false));
 
-    // The vendor's filter finds it by the software check, again without a request.
+    // Beside another vendor's device, the vendor's filter finds only the controller by the
+    // software check, again without a request; both ids 0 find both, the controller's bus
+    // first.
+    const unsigned uOther = DiscoveryTestbed::shared().plug(withIds(0x1D6B, 0x4B60));
     const std::size_t uRequests = requests().size();
-    collServices.clear();
-    factory.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
-                         { collServices.push_back(handle.uService); },
-                         {});
+    std::vector<std::pair<unsigned, std::uint16_t>> collFound;
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+        {
+            libusb_device* pDevice = DETAIL::USBServiceTable::copyDevice(handle.uService);
+            ASSERT_NE(pDevice, nullptr);
+            libusb_device_descriptor descriptor{};
+            libusb_get_device_descriptor(pDevice, &descriptor);
+            collFound.emplace_back(libusb_get_bus_number(pDevice), descriptor.idVendor);
+            libusb_unref_device(pDevice);
+        },
+        {});
     ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VelUSBDevices, false));
-    EXPECT_EQ(collServices.size(), 1u);
+    EXPECT_EQ(collFound, (std::vector<std::pair<unsigned, std::uint16_t>>{{1, 0x2E4A}}));
+    collFound.clear();
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::USBDevices, false));
+    EXPECT_EQ(collFound,
+              (std::vector<std::pair<unsigned, std::uint16_t>>{{1, 0x2E4A}, {2, 0x1D6B}}));
     EXPECT_EQ(requests().size(), uRequests);
+    EXPECT_EQ(DiscoveryTestbed::shared().ioctlCount(uOther), 0u);
 }
 
 TEST_F(USBDeviceFactoryControllerTest, WatchingSeesTheControllerLeaveAndComeBack)

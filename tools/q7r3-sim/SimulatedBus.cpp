@@ -126,6 +126,11 @@ bool SimulatedBus::isPreloadActive()
     return true;
 }
 
+UMockdevTestbed* SimulatedBus::testbed() const
+{
+    return m_pImpl->pTestbed;
+}
+
 std::string SimulatedBus::rootDir() const
 {
     gchar* pszRoot = umockdev_testbed_get_root_dir(m_pImpl->pTestbed);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+typedef struct _UMockdevTestbed UMockdevTestbed;
+
 namespace Vel::Q7R3Sim
 {
 
@@ -36,6 +38,10 @@ public:
 
     /// The testbed's root folder (the value of UMOCKDEV_DIR).
     std::string rootDir() const;
+    /// The testbed itself, for tests that add devices of their own beside the controllers
+    /// (other vendors, hidraw nodes). This bus owns bus 1 (/dev/bus/usb/001/NNN); such devices
+    /// go on another bus, and are added from the test's thread while no controller plugs.
+    UMockdevTestbed* testbed() const;
 
     /// The device address (devnum on bus 1) of the controller's current plug; 0 while it is
     /// off the bus.
