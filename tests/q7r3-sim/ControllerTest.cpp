@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace Vel::Q7R3Sim;
 
@@ -465,4 +466,18 @@ TEST_F(SimulatedControllerTest, BlockFaults)
               eRequestResult::eGone);
     ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
     EXPECT_FALSE(controller().waitUntilPlugged(false, std::chrono::milliseconds(100)));
+}
+
+TEST_F(SimulatedControllerTest, DestroyingWithAPendingReenumerationIsClean)
+{
+    ControllerConfig config = ControllerFixture::testConfig();
+    config.uReenumerationDelay = 60000;
+    start(config);
+    ASSERT_EQ(request(0x21, eResetIntoDFU).eResult, eRequestResult::eOK);
+    ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
+    // Let the event thread go back to sleeping until the re-enumeration is due; destruction
+    // must wake it without leaving it to read the discarded event.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_pController.reset();
+    EXPECT_FALSE(m_port.events().empty());
 }

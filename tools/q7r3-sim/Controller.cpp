@@ -200,9 +200,11 @@ void Controller::eventLoop()
             continue;
         }
         const auto it = m_mapEvents.begin();
-        if (Clock::now() < it->first)
+        // The wait reads its deadline again on waking, when the entry may be gone: copy it.
+        const Clock::time_point due = it->first;
+        if (Clock::now() < due)
         {
-            m_cvEvents.wait_until(lock, it->first);
+            m_cvEvents.wait_until(lock, due);
             continue;
         }
         auto fn = std::move(it->second);
