@@ -36,6 +36,8 @@ TEST(SimCommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator
                        "DFU_GETSTATE:1",
                        "--error-at-block",
                        "4:errVERIFY",
+                       "--idle-at-block",
+                       "6",
                        "--string-fault",
                        "product:odd",
                        "--config-fault",
@@ -58,6 +60,7 @@ TEST(SimCommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator
     EXPECT_EQ(config.collRequestFaults[1].eAction, eRequestFaultAction::eNoAnswer);
     EXPECT_EQ(*config.uErrorAtBlock, 4u);
     EXPECT_EQ(config.eBlockErrorStatus, eDFUStatus::eErrVerify);
+    EXPECT_EQ(*config.uIdleAtBlock, 6u);
     EXPECT_EQ(config.eStringFaultTarget, eDeviceString::eProduct);
     EXPECT_EQ(config.eStringFaultKind, eStringFault::eOddLength);
     EXPECT_EQ(config.eConfigurationFault, eConfigFault::eAltBetween);

@@ -650,6 +650,9 @@ INSTANTIATE_TEST_SUITE_P(
                         c.eBlockErrorStatus = Sim::eDFUStatus::eErrProg;
                     },
                     DFU::errPROG, nullptr, nullptr},
+        FailureCase{"UnexpectedStateDuringDownload",
+                    [](Sim::ControllerConfig& c) { c.uIdleAtBlock = 1; }, DFU::OK, nullptr,
+                    nullptr},
         FailureCase{"WrongImage",
                     [](Sim::ControllerConfig& c) { c.collExpectedImage = patternImage(100); },
                     DFU::errFILE, nullptr, nullptr},

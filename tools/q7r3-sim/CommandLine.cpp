@@ -142,6 +142,8 @@ Faults:
   --error-at-block K[:STATUS]
                            writing data block K (0-based) fails with STATUS (a name such
                            as errWRITE or a number; default errWRITE)
+  --idle-at-block K        after data block K (0-based) forget the download and report
+                           dfuIDLE with status OK
   --no-return              do not come back after leaving application mode
   --return-serial TEXT     come back in DFU mode with this serial number
   --unplug-at-block K      leave the bus for good when data block K arrives
@@ -241,6 +243,14 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
              config.uErrorAtBlock = uBlock;
              return uColon == std::string::npos ||
                     parseStatus(s.substr(uColon + 1), config.eBlockErrorStatus);
+         }},
+        {"--idle-at-block",
+         [&](const std::string& s)
+         {
+             unsigned uBlock = 0;
+             const bool bOK = parseBounded(s, uBlock, 0xFFFFFFFFul);
+             config.uIdleAtBlock = uBlock;
+             return bOK;
          }},
         {"--return-serial",
          [&](const std::string& s)

@@ -543,6 +543,7 @@ tAnswer Controller::dnload(const tSetupPacket& setup, const std::uint8_t* pData)
     else
         m_collImage.insert(m_collImage.end(), pData, pData + setup.wLength);
 
+    m_bForgetBlock = m_config.uIdleAtBlock && *m_config.uIdleAtBlock == uBlockIndex;
     ++m_uBlocksReceived;
     m_uBusyLeft = m_config.uBusyCount;
     m_eState = eDFUState::eDNLoadSync;
@@ -559,6 +560,13 @@ tAnswer Controller::getStatus(std::uint8_t* pData)
         {
             m_eState = eDFUState::eError;
             m_eStatus = m_ePendingBlockStatus;
+        }
+        else if (m_bForgetBlock)
+        {
+            m_bForgetBlock = false;
+            m_eState = eDFUState::eDFUIdle;
+            m_collImage.clear();
+            m_uBlocksReceived = 0;
         }
         else if (m_uBusyLeft > 0)
         {

@@ -145,6 +145,7 @@ private:
     Clock::time_point m_tpManifestUntil;
     unsigned m_uBusyLeft = 0;
     eDFUStatus m_ePendingBlockStatus = eDFUStatus::eOK;
+    bool m_bForgetBlock = false;
     bool m_bManifestDone = false;
     unsigned m_uBlocksReceived = 0;
     std::vector<std::uint8_t> m_collImage;

@@ -103,6 +103,9 @@ struct ControllerConfig
     /// Data block (0-based index in arrival order) whose writing fails, and with what status.
     std::optional<unsigned> uErrorAtBlock;
     eDFUStatus eBlockErrorStatus = eDFUStatus::eErrWrite;
+    /// A firmware fault: after this data block (0-based) the controller forgets the download
+    /// and answers GETSTATUS with dfuIDLE and status OK.
+    std::optional<unsigned> uIdleAtBlock;
     /// After leaving application mode the controller never comes back.
     bool bNoReturnAfterDetach = false;
     /// The controller comes back in DFU mode with this serial number.
