@@ -1,9 +1,15 @@
 // The catalogue reader and the choice of the user-interface language.
 #include "gp/GetTextLoader.h"
 
+#include "gp/Bundle.h"
+#include "gp/FileStream.h"
 #include "gp/Stream.h"
 
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace Vel::GP
@@ -42,7 +48,117 @@ bool readEntry(Stream& stream, std::uint64_t tableOffset, std::uint32_t index,
     uOffset = stream.readU32();
     return pStorage->getState() != IStorage::eFailed;
 }
+
+/// A single path component: catalogue names never lead out of the resources folder.
+bool isPlainName(const char* pszName)
+{
+    return pszName && pszName[0] && std::strchr(pszName, '/') == nullptr &&
+           std::strcmp(pszName, ".") != 0 && std::strcmp(pszName, "..") != 0;
+}
+
+/// The codes of the catalogue folders ("<CODE>.lproj") in the resources folder.
+std::vector<std::string> bundleLocalisations(const std::string& strResources)
+{
+    std::vector<std::string> collCodes;
+    boost::system::error_code error;
+    boost::filesystem::directory_iterator it(strResources, error);
+    for (; !error && it != boost::filesystem::directory_iterator(); it.increment(error))
+    {
+        const boost::filesystem::path& path = it->path();
+        if (path.extension() == ".lproj" && boost::filesystem::is_directory(it->status()))
+            collCodes.push_back(path.stem().string());
+    }
+    return collCodes;
+}
 } // namespace
+
+namespace DETAIL
+{
+std::vector<std::string> preferredLanguages()
+{
+    std::vector<std::string> collLanguages;
+    if (const char* pszList = std::getenv("LANGUAGE"))
+    {
+        std::string strList(pszList);
+        std::size_t uStart = 0;
+        while (uStart <= strList.size())
+        {
+            const std::size_t uEnd = std::min(strList.find(':', uStart), strList.size());
+            if (uEnd > uStart)
+                collLanguages.push_back(strList.substr(uStart, uEnd - uStart));
+            uStart = uEnd + 1;
+        }
+    }
+    for (const char* pszVariable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* pszValue = std::getenv(pszVariable);
+        if (pszValue && pszValue[0])
+        {
+            collLanguages.emplace_back(pszValue);
+            break;
+        }
+    }
+    return collLanguages;
+}
+
+std::string chooseLocalisation(const std::vector<std::string>& preferred,
+                               const std::vector<std::string>& localisations)
+{
+    for (const std::string& strLanguage : preferred)
+    {
+        const char* pszWanted = GetTextLoader::languageIdentifier(strLanguage.c_str());
+        for (const std::string& strLocalisation : localisations)
+        {
+            if (std::strcmp(GetTextLoader::languageIdentifier(strLocalisation.c_str()),
+                            pszWanted) == 0)
+                return pszWanted;
+        }
+    }
+    return "ENG";
+}
+} // namespace DETAIL
+
+void GetTextLoader::initLocale(const char* locale)
+{
+    std::string strCode;
+    if (vel::system::get_current_dso_handle())
+    {
+        if (locale && locale[0])
+            strCode = languageIdentifier(locale);
+        else
+            strCode = DETAIL::chooseLocalisation(
+                DETAIL::preferredLanguages(),
+                bundleLocalisations(vel::system::get_current_bundle_resources_path()));
+    }
+    else if (locale)
+    {
+        strCode = languageIdentifier(locale);
+    }
+    else
+    {
+        s_Locale[0] = 0x01;
+        s_Locale[1] = '\0';
+        return;
+    }
+    const std::size_t uLength = std::min(strCode.size(), sizeof s_Locale - 1);
+    std::memcpy(s_Locale, strCode.data(), uLength);
+    s_Locale[uLength] = '\0';
+}
+
+void GetTextLoader::loadLocaleDomain(const char* domain, const char* locale)
+{
+    if (!isPlainName(domain) || !isPlainName(locale))
+        return;
+    const std::string& strResources = vel::system::get_current_bundle_resources_path();
+    if (strResources.empty())
+        return;
+    const boost::filesystem::path path = boost::filesystem::path(strResources) /
+                                         (std::string(locale) + ".lproj") /
+                                         (std::string(domain) + ".mo");
+    FileStream stream;
+    if (stream.getFileStorage().open(path, IStorage::eRead))
+        loadDomain(stream);
+}
 
 const char* GetTextLoader::languageIdentifier(const char* name)
 {

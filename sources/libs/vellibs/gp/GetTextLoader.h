@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Vel::GP
 {
@@ -43,5 +44,16 @@ public:
 private:
     std::map<std::string, std::string> m_mapTexts;
 };
+
+namespace DETAIL
+{
+/// The user's preferred language names, most wanted first: the entries of LANGUAGE
+/// (colon-separated), then the first set one of LC_ALL, LC_MESSAGES and LANG.
+std::vector<std::string> preferredLanguages();
+/// The code of the first preferred language that one of `localisations` (folder names
+/// without ".lproj") serves, or "ENG".
+std::string chooseLocalisation(const std::vector<std::string>& preferred,
+                               const std::vector<std::string>& localisations);
+} // namespace DETAIL
 
 } // namespace Vel::GP
