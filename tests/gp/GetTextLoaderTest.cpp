@@ -1,8 +1,15 @@
 #include "gp/GetTextLoader.h"
+#include "gp/Bundle.h"
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -230,4 +237,86 @@ TEST(GetTextDomain, CachesByTheTextsAddress)
     EXPECT_EQ(domain.get(szSecond), "Abbrechen");
     static const char szUntranslated[] = "Ignore";
     EXPECT_EQ(domain.get(szUntranslated), "Ignore");
+}
+
+namespace
+{
+/// A catalogue folder "<code>.lproj" in the program's resources folder, removed again when
+/// this process made it and it is empty.
+struct LocalisationFolder
+{
+    explicit LocalisationFolder(const char* pszCode)
+        : path(boost::filesystem::path(vel::system::get_current_bundle_resources_path()) /
+               (std::string(pszCode) + ".lproj"))
+    {
+        bMade = boost::filesystem::create_directories(path);
+    }
+    ~LocalisationFolder()
+    {
+        boost::system::error_code error;
+        if (bMade)
+            boost::filesystem::remove(path, error);
+    }
+
+    boost::filesystem::path path;
+    bool bMade = false;
+};
+} // namespace
+
+TEST(GetTextLoader, LoadsTheCatalogueOfADomainFromTheResources)
+{
+    ASSERT_FALSE(vel::system::get_current_bundle_resources_path().empty());
+    LocalisationFolder folder("DEU");
+    // A domain name of this process alone, so parallel runs do not meet.
+    const std::string strDomain = "test-" + std::to_string(::getpid());
+    const boost::filesystem::path path = folder.path / (strDomain + ".mo");
+    std::ofstream(path.string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(kBigEndian), sizeof kBigEndian);
+
+    GetTextLoader loader;
+    loader.loadLocaleDomain(strDomain.c_str(), "FRA");
+    EXPECT_EQ(loader.size(), 0u);
+    loader.loadLocaleDomain(("../DEU.lproj/" + strDomain).c_str(), "DEU");
+    loader.loadLocaleDomain(strDomain.c_str(), "..");
+    EXPECT_EQ(loader.size(), 0u);
+    loader.loadLocaleDomain(strDomain.c_str(), "DEU");
+    EXPECT_EQ(text(loader, "Cancel"), "Abbrechen");
+    boost::filesystem::remove(path);
+}
+
+TEST(GetTextLoader, ChoosesTheLanguage)
+{
+    GetTextLoader::initLocale("de-AT");
+    EXPECT_STREQ(GetTextLoader::s_Locale, "DEU");
+    GetTextLoader::initLocale("pt-BR");
+    EXPECT_STREQ(GetTextLoader::s_Locale, "ENG");
+
+    // Without a given locale: the first preferred language that a catalogue folder serves.
+    using Vel::GP::DETAIL::chooseLocalisation;
+    const std::vector<std::string> shipped = {"DEU", "ENG", "JPN"};
+    EXPECT_EQ(chooseLocalisation({"JA", "de"}, shipped), "JPN");
+    EXPECT_EQ(chooseLocalisation({"fr_FR.UTF-8", "de_AT.UTF-8"}, shipped), "DEU");
+    EXPECT_EQ(chooseLocalisation({"pt-BR", "de"}, shipped), "ENG");
+    EXPECT_EQ(chooseLocalisation({"it"}, shipped), "ENG");
+    EXPECT_EQ(chooseLocalisation({}, shipped), "ENG");
+    EXPECT_EQ(chooseLocalisation({"de"}, {}), "ENG");
+
+    ::setenv("LANGUAGE", "it::fr_CA", 1);
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(Vel::GP::DETAIL::preferredLanguages(),
+              (std::vector<std::string>{"it", "fr_CA", "es_ES.UTF-8"}));
+    {
+        LocalisationFolder folder("FRA");
+        GetTextLoader::initLocale(nullptr);
+        EXPECT_STREQ(GetTextLoader::s_Locale, "FRA");
+        GetTextLoader::initLocale("");
+        EXPECT_STREQ(GetTextLoader::s_Locale, "FRA");
+    }
+    ::unsetenv("LANGUAGE");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("LANG");
+    EXPECT_TRUE(Vel::GP::DETAIL::preferredLanguages().empty());
 }
