@@ -301,12 +301,12 @@ TEST(GetTextLoader, ChoosesTheLanguage)
     EXPECT_EQ(chooseLocalisation({}, shipped), "ENG");
     EXPECT_EQ(chooseLocalisation({"de"}, {}), "ENG");
 
-    ::setenv("LANGUAGE", "it::fr_CA", 1);
+    ::setenv("LANGUAGE", "fr_CA::it", 1);
     ::setenv("LC_ALL", "", 1);
     ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
     ::setenv("LANG", "de_DE.UTF-8", 1);
     EXPECT_EQ(Vel::GP::DETAIL::preferredLanguages(),
-              (std::vector<std::string>{"it", "fr_CA", "es_ES.UTF-8"}));
+              (std::vector<std::string>{"fr_CA", "it", "es_ES.UTF-8"}));
     {
         LocalisationFolder folder("FRA");
         GetTextLoader::initLocale(nullptr);
