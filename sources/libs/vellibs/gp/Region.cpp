@@ -340,6 +340,19 @@ void Region::operation(const Region& a, const Region& b, BandHandler handler,
 
     std::int32_t iBottom = std::min(r1->value.top, r2->value.top);
     Item* pPrevBand = nullptr;
+    // The part of the band at `pBand` above `iOtherTop`, the top of the other source's band,
+    // when that source's non-overlapping bands are kept.
+    const auto appendAbove =
+        [&](const Item* pBand, const Item* pBandEnd, std::int32_t iOtherTop, bool bKeep)
+    {
+        const std::int32_t iPieceTop = std::max(pBand->value.top, iBottom);
+        const std::int32_t iPieceBottom = std::min(pBand->value.bottom, iOtherTop);
+        if (!bKeep || iPieceTop == iPieceBottom)
+            return;
+        Item* pLastBefore = m_pLast;
+        appendBand(pBand, pBandEnd, iPieceTop, iPieceBottom);
+        pPrevBand = coalesce(pPrevBand, appendedSince(pLastBefore));
+    };
     // A band that outlasts several bands of the other source keeps its end.
     const Item* r1End = bandEnd(r1);
     const Item* r2End = bandEnd(r2);
@@ -348,35 +361,11 @@ void Region::operation(const Region& a, const Region& b, BandHandler handler,
         const Rect& rc1 = r1->value;
         const Rect& rc2 = r2->value;
 
-        std::int32_t iTop;
         if (rc1.top < rc2.top)
-        {
-            const std::int32_t iPieceTop = std::max(rc1.top, iBottom);
-            const std::int32_t iPieceBottom = std::min(rc1.bottom, rc2.top);
-            if (iPieceTop != iPieceBottom && bKeepNonOverlapping1)
-            {
-                Item* pLastBefore = m_pLast;
-                appendBand(r1, r1End, iPieceTop, iPieceBottom);
-                pPrevBand = coalesce(pPrevBand, appendedSince(pLastBefore));
-            }
-            iTop = rc2.top;
-        }
+            appendAbove(r1, r1End, rc2.top, bKeepNonOverlapping1);
         else if (rc2.top < rc1.top)
-        {
-            const std::int32_t iPieceTop = std::max(rc2.top, iBottom);
-            const std::int32_t iPieceBottom = std::min(rc2.bottom, rc1.top);
-            if (iPieceTop != iPieceBottom && bKeepNonOverlapping2)
-            {
-                Item* pLastBefore = m_pLast;
-                appendBand(r2, r2End, iPieceTop, iPieceBottom);
-                pPrevBand = coalesce(pPrevBand, appendedSince(pLastBefore));
-            }
-            iTop = rc1.top;
-        }
-        else
-        {
-            iTop = rc1.top;
-        }
+            appendAbove(r2, r2End, rc1.top, bKeepNonOverlapping2);
+        const std::int32_t iTop = std::max(rc1.top, rc2.top);
 
         iBottom = std::min(rc1.bottom, rc2.bottom);
         if (iTop < iBottom)
