@@ -13,10 +13,11 @@ namespace
 {
 
 /// Most output units one input unit can give: a UTF-8 byte gives at most one unit of any
-/// form; a UTF-16 unit gives at most three UTF-8 bytes.
+/// form; a UTF-16 unit gives at most three UTF-8 bytes (a surrogate pair gives four).
 template <typename OutT, typename InT>
-constexpr std::size_t kMaxUnitsPerInput = sizeof(InT) == 1
-                                              ? 1
+constexpr std::size_t kMaxUnitsPerInput = sizeof(InT) == 1 ? 1
+                                          : sizeof(InT) == 2 && sizeof(OutT) == 1
+                                              ? 3
                                               : boost::locale::utf::utf_traits<OutT>::max_width;
 
 } // namespace
