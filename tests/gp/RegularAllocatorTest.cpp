@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -162,6 +163,25 @@ TEST(RegularAllocator, Flags)
             allocator.deallocate(pItem);
         allocator.releaseIdlePackets();
     }
+}
+
+// Every block begins with a pointer, so blocks of any item size start pointer-aligned, and
+// so do their items.
+TEST(RegularAllocator, OddItemSizesKeepBlocksAligned)
+{
+    using Odd = std::array<char, 12>;
+    Vel::GP::DA::RegularAllocator<Odd> allocator(3, 100);
+    EXPECT_EQ(allocator.blockSize() % alignof(void*), 0u);
+    std::vector<Odd*> items;
+    for (int i = 0; i < 3; ++i)
+    {
+        items.push_back(allocator.allocate());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(items.back()) % alignof(void*), 0u) << i;
+        items.back()->fill('x');
+    }
+    for (Odd* pItem : items)
+        allocator.deallocate(pItem);
+    EXPECT_EQ(allocator.packetCount(), 0u);
 }
 
 // A region that outlives the last stop must not write into released memory: its packet

@@ -119,7 +119,10 @@ public:
 private:
     static constexpr std::size_t blockSizeFor(std::size_t uItemSize, std::uint64_t uFlags) noexcept
     {
-        const std::size_t uBlock = uItemSize + kBlockHeaderSize;
+        // Every block starts with a pointer: a whole number of pointers keeps the next block
+        // (and its item) aligned whatever the item's size.
+        const std::size_t uBlock = (uItemSize + kBlockHeaderSize + kBlockHeaderSize - 1) /
+                                   kBlockHeaderSize * kBlockHeaderSize;
         return (uFlags & eAlignBlocks32) ? (uBlock + 31) / 32 * 32 : uBlock;
     }
 
@@ -150,6 +153,9 @@ private:
 template <typename T>
 class TURegularAllocator : public RegularAllocatorBase
 {
+    // Items sit one pointer into blocks that are pointer-aligned.
+    static_assert(alignof(T) <= kBlockHeaderSize, "items may need at most pointer alignment");
+
 public:
     constexpr TURegularAllocator(std::size_t uFirstPacketBlocks,
                                  std::size_t uPacketSizeCap) noexcept
