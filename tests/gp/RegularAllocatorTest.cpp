@@ -128,6 +128,19 @@ TEST(RegularAllocator, GrowthStopsAtTheCap)
     for (Item* pItem : items)
         allocator.deallocate(pItem);
     EXPECT_EQ(allocator.packetCount(), 0u);
+
+    // A packet without blocks is never made: with a cap of 0 nothing grows after the first
+    // packet, and a first packet of 0 blocks gives nothing at all.
+    Vel::GP::DA::RegularAllocator<Item> capped(2, 0);
+    Item* const p1 = capped.allocate();
+    Item* const p2 = capped.allocate();
+    EXPECT_THROW(capped.allocate(), std::bad_alloc);
+    EXPECT_EQ(capped.packetCount(), 1u);
+    capped.deallocate(p1);
+    capped.deallocate(p2);
+    Vel::GP::DA::RegularAllocator<Item> none(0, 10);
+    EXPECT_THROW(none.allocate(), std::bad_alloc);
+    EXPECT_EQ(none.packetCount(), 0u);
 }
 
 TEST(RegularAllocator, Flags)

@@ -62,9 +62,10 @@ std::size_t RegularAllocatorBase::usedBlocks() const noexcept
 
 bool RegularAllocatorBase::allocNewPacket() noexcept
 {
-    if ((m_uFlags & eSinglePacket) && m_pFirstPacket)
-        return false;
     const std::size_t uBlocks = m_uNextPacketSize;
+    // A packet without blocks would sit on the free list with nothing to hand out.
+    if (uBlocks == 0 || ((m_uFlags & eSinglePacket) && m_pFirstPacket))
+        return false;
     const std::size_t uBytes = uBlocks * m_uBlockSize + m_uPacketHeaderSize +
                                ((m_uFlags & eAlignBlocks32) ? kAlignSlack : 0);
     void* pMemory = nullptr;
