@@ -60,7 +60,11 @@ void BM_RoundTripUTF8UTF16(benchmark::State& state)
         std::string strBack = Vel::GP::StringUtil::fromUTF(strUnits.data(), strUnits.size());
         benchmark::DoNotOptimize(strBack.data());
         if (strBack.size() != strText.size())
+        {
+            // The loop does not end by itself after an error.
             state.SkipWithError("round trip changed the text");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * strText.size()));
 }
@@ -140,7 +144,11 @@ void BM_RoundTripIconv(benchmark::State& state)
         std::string strBack = convertWithIconv(toUTF8, strUnits, strText.size());
         benchmark::DoNotOptimize(strBack.data());
         if (strBack.size() != strText.size())
+        {
+            // The loop does not end by itself after an error.
             state.SkipWithError("round trip changed the text");
+            break;
+        }
     }
     ::iconv_close(toUTF16);
     ::iconv_close(toUTF8);
