@@ -66,8 +66,7 @@ bool RegularAllocatorBase::allocNewPacket() noexcept
     // A packet without blocks would sit on the free list with nothing to hand out.
     if (uBlocks == 0 || ((m_uFlags & eSinglePacket) && m_pFirstPacket))
         return false;
-    const std::size_t uBytes = uBlocks * m_uBlockSize + m_uPacketHeaderSize +
-                               ((m_uFlags & eAlignBlocks32) ? kAlignSlack : 0);
+    const std::size_t uBytes = packetBytes(uBlocks);
     void* pMemory = nullptr;
     try
     {
@@ -109,7 +108,7 @@ bool RegularAllocatorBase::allocNewPacket() noexcept
 
 void RegularAllocatorBase::releasePacket(tPacket* pPacket) noexcept
 {
-    m_uBytesHeld -= packetBytes(pPacket);
+    m_uBytesHeld -= packetBytes(pPacket->uBlocks);
     if (pPacket->uBlocks >= m_uLargestPacket)
         m_uNextPacketSize = m_uLargestPacket;
 
@@ -126,9 +125,9 @@ void RegularAllocatorBase::releasePacket(tPacket* pPacket) noexcept
     deallocatePacket(pPacket);
 }
 
-std::size_t RegularAllocatorBase::packetBytes(const tPacket* pPacket) const noexcept
+std::size_t RegularAllocatorBase::packetBytes(std::size_t uBlocks) const noexcept
 {
-    return pPacket->uBlocks * m_uBlockSize + m_uPacketHeaderSize +
+    return uBlocks * m_uBlockSize + m_uPacketHeaderSize +
            ((m_uFlags & eAlignBlocks32) ? kAlignSlack : 0);
 }
 

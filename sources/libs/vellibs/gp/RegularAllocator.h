@@ -128,7 +128,8 @@ private:
 
     bool allocNewPacket() noexcept;
     void releasePacket(tPacket* pPacket) noexcept;
-    std::size_t packetBytes(const tPacket* pPacket) const noexcept;
+    /// Bytes of a packet of `uBlocks` blocks, header and alignment slack included.
+    std::size_t packetBytes(std::size_t uBlocks) const noexcept;
     std::byte* firstBlock(tPacket* pPacket) const noexcept;
     void appendFree(tPacket* pPacket) noexcept;
     void unlinkFree(tPacket* pPacket) noexcept;
