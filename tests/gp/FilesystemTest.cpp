@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <pwd.h>
@@ -31,8 +33,23 @@ TEST(Filesystem, PathTextIsKeptByteForByte)
         EXPECT_EQ(path.native(), strText);
         EXPECT_EQ(vel::filesystem::to_utf8_string(path), strText);
     }
-    // Wide conversions go through UTF-8 whatever the environment's locale.
-    EXPECT_EQ(vel::filesystem::from_utf8_string("caf\xC3\xA9").wstring(), L"caf\u00E9");
+    // Wide conversions go through UTF-8 whatever locale the environment names, as long as
+    // the machine has that locale; the path library cannot start its conversions without it
+    // (the narrow texts above need none). The test_gp_missing_locale run takes that branch.
+    bool bEnvironmentLocale = true;
+    try
+    {
+        std::locale("");
+    }
+    catch (const std::runtime_error&)
+    {
+        bEnvironmentLocale = false;
+    }
+    if (bEnvironmentLocale)
+        EXPECT_EQ(vel::filesystem::from_utf8_string("caf\xC3\xA9").wstring(), L"caf\u00E9");
+    else
+        EXPECT_THROW(vel::filesystem::from_utf8_string("caf\xC3\xA9").wstring(),
+                     std::runtime_error);
 }
 
 /// Sets environment variables for one test and puts the old values back.
