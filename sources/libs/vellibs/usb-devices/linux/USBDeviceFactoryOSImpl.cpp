@@ -308,6 +308,9 @@ bool USBDeviceFactory::OSImpl::startWatching()
     // callback: devices that came and went long ago. The scan after this covers them.
     timeval zero{0, 0};
     libusb_handle_events_timeout_completed(pUSBContext, &zero, nullptr);
+    // Set before the watcher is listed: from then on a hot-plug callback on another thread
+    // reads it to wake the context.
+    m_pContext = g_main_context_ref_thread_default();
     {
         std::lock_guard<std::mutex> lock(s_mtxWatchers);
         m_uWatchKey = ++s_uLastWatchKey;
@@ -382,7 +385,6 @@ bool USBDeviceFactory::OSImpl::startWatching()
                     g_source_add_unix_fd(&pSource->base, (*pp)->fd, G_IO_IN));
         libusb_free_pollfds(ppFds);
     }
-    m_pContext = g_main_context_ref_thread_default();
     m_pSource = &pSource->base;
     g_source_attach(m_pSource, m_pContext);
     return m_eClass != eClassHID || startHIDRawMonitor();
