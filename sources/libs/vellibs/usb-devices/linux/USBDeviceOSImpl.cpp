@@ -42,6 +42,24 @@ USBDevice::Status sendRequest(libusb_device_handle* pInterface, USBDevice::Reque
     return USBDevice::kStatusSuccess;
 }
 
+// GET_DESCRIPTOR on the default pipe into collBuffer (its size is wLength), without a
+// time-out; uBytesTransferred is the reply's length.
+USBDevice::Status getDescriptor(libusb_device_handle* pInterface, std::uint16_t wValue,
+                                std::uint16_t wIndex, std::vector<std::uint8_t>& collBuffer,
+                                std::uint32_t& uBytesTransferred)
+{
+    USBDevice::Request request;
+    request.bmRequestType = kRequestTypeStandardDeviceIn;
+    request.bRequest = kRequestGetDescriptor;
+    request.wValue = wValue;
+    request.wIndex = wIndex;
+    request.wLength = static_cast<std::uint16_t>(collBuffer.size());
+    request.pData = collBuffer.data();
+    const USBDevice::Status status = sendRequest(pInterface, request, 0);
+    uBytesTransferred = status == USBDevice::kStatusSuccess ? request.uBytesTransferred : 0;
+    return status;
+}
+
 // Appends one descriptor's fixed part; bLength is what is written, not the device's value,
 // so the rebuilt walk stays consistent when libusb skipped trailing bytes.
 template <std::size_t N>
@@ -252,14 +270,9 @@ bool USBDevice::OSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo
         return true;
 
     std::vector<std::uint8_t> collBuffer(kDeviceDescriptorBufferSize, 0);
-    Request request;
-    request.bmRequestType = kRequestTypeStandardDeviceIn;
-    request.bRequest = kRequestGetDescriptor;
-    request.wValue = LIBUSB_DT_DEVICE << 8;
-    request.wIndex = 0;
-    request.wLength = static_cast<std::uint16_t>(collBuffer.size());
-    request.pData = collBuffer.data();
-    const Status status = sendRequest(pInterface, request, 0);
+    std::uint32_t uReceived = 0;
+    const Status status =
+        getDescriptor(pInterface, LIBUSB_DT_DEVICE << 8, 0, collBuffer, uReceived);
     if (status != kStatusSuccess)
     {
         std::printf("getDeviceDescriptor() failed with status 0x%x (%s)\n", status,
@@ -267,7 +280,7 @@ bool USBDevice::OSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo
         return false;
     }
     // A reply shorter than a device descriptor is as unusable as one that says so.
-    if (collBuffer[0] < kDeviceDescriptorSize || request.uBytesTransferred < kDeviceDescriptorSize)
+    if (collBuffer[0] < kDeviceDescriptorSize || uReceived < kDeviceDescriptorSize)
         return false;
 
     std::string* const apTexts[] = {&info.strManufacturer, &info.strProduct, &info.strSerialNumber};
@@ -289,20 +302,15 @@ bool USBDevice::OSImpl::getDescriptorString(DeviceInterface* pInterface, std::ui
     if (!pInterface)
         return false;
     std::vector<std::uint8_t> collBuffer(kStringDescriptorBufferSize, 0);
-    Request request;
-    request.bmRequestType = kRequestTypeStandardDeviceIn;
-    request.bRequest = kRequestGetDescriptor;
-    request.wValue = static_cast<std::uint16_t>((LIBUSB_DT_STRING << 8) | uIndex);
-    request.wIndex = kLanguageEnglishUS;
-    request.wLength = static_cast<std::uint16_t>(collBuffer.size());
-    request.pData = collBuffer.data();
-    if (sendRequest(pInterface, request, 0) != kStatusSuccess)
+    std::uint32_t uReceived = 0;
+    if (getDescriptor(pInterface, static_cast<std::uint16_t>((LIBUSB_DT_STRING << 8) | uIndex),
+                      kLanguageEnglishUS, collBuffer, uReceived) != kStatusSuccess)
         return false;
     const std::size_t uLength = collBuffer[0];
     if (collBuffer[1] != LIBUSB_DT_STRING || uLength < 2)
         return false;
     // Only what the device sent counts; an odd last byte is dropped.
-    const std::size_t uValid = std::min<std::size_t>(uLength, request.uBytesTransferred);
+    const std::size_t uValid = std::min<std::size_t>(uLength, uReceived);
     const std::size_t uUnits = uValid < 2 ? 0 : (uValid - 2) / 2;
     strText.clear();
     for (std::size_t i = 0; i < uUnits; ++i)
