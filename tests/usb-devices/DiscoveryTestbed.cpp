@@ -2,7 +2,9 @@
 #include "DiscoveryTestbed.h"
 
 #include "SimulatedBus.h"
+#include "usb-devices/linux/USBServiceTable.h"
 
+#include <libusb.h>
 #include <umockdev.h>
 
 #include <cerrno>
@@ -80,6 +82,16 @@ bool runMainContextUntil(const std::function<bool()>& predicate)
     if (!bExpired)
         g_source_remove(uGuard);
     return predicate();
+}
+
+unsigned addressOf(std::uint32_t uService)
+{
+    libusb_device* pDevice = DETAIL::USBServiceTable::copyDevice(uService);
+    if (!pDevice)
+        return 0;
+    const unsigned uAddress = libusb_get_device_address(pDevice);
+    libusb_unref_device(pDevice);
+    return uAddress;
 }
 
 tDeviceSpec withIds(std::uint16_t uVendorID, std::uint16_t uProductID)

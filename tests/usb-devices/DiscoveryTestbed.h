@@ -72,6 +72,9 @@ private:
 /// that a missing event fails the test instead of hanging it (a guard, not a timing check).
 bool runMainContextUntil(const std::function<bool()>& predicate);
 
+/// The device number (libusb address) behind a reported service; 0 for an unknown service.
+unsigned addressOf(std::uint32_t uService);
+
 /// The device and configuration descriptors of a device with one vendor interface.
 std::vector<std::uint8_t> descriptorsFor(const tDeviceSpec& spec);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace Vel::VHL2;
+using Vel::VHL2::Test::addressOf;
 using Vel::VHL2::Test::DiscoveryTestbed;
 using Vel::VHL2::Test::runMainContextUntil;
 using Vel::VHL2::Test::tDeviceSpec;
@@ -19,16 +20,6 @@ using Vel::VHL2::Test::withIds;
 
 namespace
 {
-
-unsigned addressOf(std::uint32_t uService)
-{
-    libusb_device* pDevice = DETAIL::USBServiceTable::copyDevice(uService);
-    if (!pDevice)
-        return 0;
-    const unsigned uAddress = libusb_get_device_address(pDevice);
-    libusb_unref_device(pDevice);
-    return uAddress;
-}
 
 class HIDDeviceTest : public ::testing::Test
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace Vel::VHL2;
+using Vel::VHL2::Test::addressOf;
 using Vel::VHL2::Test::DiscoveryTestbed;
 using Vel::VHL2::Test::runMainContextUntil;
 using Vel::VHL2::Test::tDeviceSpec;
@@ -41,17 +42,6 @@ USBDeviceFilter makeFilter(eUSBDeviceType eType, std::uint16_t uVendor, std::uin
     filter.uProductID = uProduct;
     filter.registryClassName = className;
     return filter;
-}
-
-// The device number (libusb address) behind a reported service.
-unsigned addressOf(std::uint32_t uService)
-{
-    libusb_device* pDevice = DETAIL::USBServiceTable::copyDevice(uService);
-    if (!pDevice)
-        return 0;
-    const unsigned uAddress = libusb_get_device_address(pDevice);
-    libusb_unref_device(pDevice);
-    return uAddress;
 }
 
 struct tReport
