@@ -698,7 +698,8 @@ const USBDeviceFilter* firstFilterOfType(const USBDeviceDB::Entry& entry, eUSBDe
 
 } // namespace
 
-const std::vector<USBDeviceDB::Entry> USBDeviceDB::devices = makeDevices();
+const std::vector<USBDeviceDB::Entry>& USBDeviceDB::devices =
+    *new std::vector<USBDeviceDB::Entry>(makeDevices());
 
 const USBDeviceFilter* USBDeviceDB::getDeviceFilter(unsigned short productId, eUSBDeviceType type)
 {

@@ -47,8 +47,9 @@ public:
     static const USBDeviceFilter* getDeviceFilter(unsigned short vendorId, unsigned short productId,
                                                   eUSBDeviceType type);
 
-    /// Exactly 64 entries: four generic ones, then one per product.
-    static const std::vector<Entry> devices;
+    /// Exactly 64 entries: four generic ones, then one per product. Never destroyed: a
+    /// detached flashing thread may still look a filter up while the process exits.
+    static const std::vector<Entry>& devices;
 
     // Interface names for filters that need no platform GUID.
     static const USBDeviceFilter::InterfaceName USBGUID;

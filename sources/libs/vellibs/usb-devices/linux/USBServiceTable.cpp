@@ -21,17 +21,28 @@ struct Entry
 };
 
 // Ids count up from 1 and skip 0 and ids still in use when they wrap.
-std::mutex s_mtxServices;
-std::map<std::uint32_t, Entry> s_mapServices;
-std::uint32_t s_uLastService = 0;
+struct Table
+{
+    std::mutex mtx;
+    std::map<std::uint32_t, Entry> mapServices;
+    std::uint32_t uLastService = 0;
+};
 
-std::uint32_t nextFreeServiceLocked()
+// Made on first use and never destroyed, like the libusb context: a detached flashing thread
+// may still give its service back while the process exits.
+Table& table()
+{
+    static Table* s_pTable = new Table();
+    return *s_pTable;
+}
+
+std::uint32_t nextFreeServiceLocked(Table& services)
 {
     do
     {
-        ++s_uLastService;
-    } while (s_uLastService == 0 || s_mapServices.count(s_uLastService) != 0);
-    return s_uLastService;
+        ++services.uLastService;
+    } while (services.uLastService == 0 || services.mapServices.count(services.uLastService) != 0);
+    return services.uLastService;
 }
 
 } // namespace
@@ -40,8 +51,9 @@ std::uint32_t USBServiceTable::registerDevice(libusb_device* pDevice)
 {
     if (!pDevice)
         return 0;
-    std::lock_guard<std::mutex> lock(s_mtxServices);
-    for (auto& [uService, entry] : s_mapServices)
+    Table& services = table();
+    std::lock_guard<std::mutex> lock(services.mtx);
+    for (auto& [uService, entry] : services.mapServices)
     {
         if (entry.pDevice == pDevice)
         {
@@ -49,8 +61,8 @@ std::uint32_t USBServiceTable::registerDevice(libusb_device* pDevice)
             return uService;
         }
     }
-    const std::uint32_t uService = nextFreeServiceLocked();
-    s_mapServices.emplace(uService, Entry{libusb_ref_device(pDevice), 1});
+    const std::uint32_t uService = nextFreeServiceLocked(services);
+    services.mapServices.emplace(uService, Entry{libusb_ref_device(pDevice), 1});
     return uService;
 }
 
@@ -76,9 +88,10 @@ std::uint32_t USBServiceTable::registerDeviceAt(std::uint8_t uBusNumber, std::ui
 
 bool USBServiceTable::retain(std::uint32_t uService)
 {
-    std::lock_guard<std::mutex> lock(s_mtxServices);
-    auto it = s_mapServices.find(uService);
-    if (it == s_mapServices.end())
+    Table& services = table();
+    std::lock_guard<std::mutex> lock(services.mtx);
+    auto it = services.mapServices.find(uService);
+    if (it == services.mapServices.end())
         return false;
     ++it->second.uReferences;
     return true;
@@ -88,14 +101,15 @@ void USBServiceTable::release(std::uint32_t uService)
 {
     libusb_device* pDropped = nullptr;
     {
-        std::lock_guard<std::mutex> lock(s_mtxServices);
-        auto it = s_mapServices.find(uService);
-        if (it == s_mapServices.end())
+        Table& services = table();
+        std::lock_guard<std::mutex> lock(services.mtx);
+        auto it = services.mapServices.find(uService);
+        if (it == services.mapServices.end())
             return;
         if (--it->second.uReferences == 0)
         {
             pDropped = it->second.pDevice;
-            s_mapServices.erase(it);
+            services.mapServices.erase(it);
         }
     }
     // Outside our lock: the last libusb reference frees the device inside libusb.
@@ -105,16 +119,18 @@ void USBServiceTable::release(std::uint32_t uService)
 
 libusb_device* USBServiceTable::copyDevice(std::uint32_t uService)
 {
-    std::lock_guard<std::mutex> lock(s_mtxServices);
-    auto it = s_mapServices.find(uService);
-    return it == s_mapServices.end() ? nullptr : libusb_ref_device(it->second.pDevice);
+    Table& services = table();
+    std::lock_guard<std::mutex> lock(services.mtx);
+    auto it = services.mapServices.find(uService);
+    return it == services.mapServices.end() ? nullptr : libusb_ref_device(it->second.pDevice);
 }
 
 std::uint32_t USBServiceTable::referenceCount(std::uint32_t uService)
 {
-    std::lock_guard<std::mutex> lock(s_mtxServices);
-    auto it = s_mapServices.find(uService);
-    return it == s_mapServices.end() ? 0 : it->second.uReferences;
+    Table& services = table();
+    std::lock_guard<std::mutex> lock(services.mtx);
+    auto it = services.mapServices.find(uService);
+    return it == services.mapServices.end() ? 0 : it->second.uReferences;
 }
 
 } // namespace Vel::VHL2::DETAIL
