@@ -62,6 +62,28 @@ function(vel_embed_resources target)
     message(FATAL_ERROR "vel_embed_resources: every NAME needs a FILE")
   endif()
 
+  # The first registration of a key wins at start-up, so a second one would be linked in
+  # and never found: refuse it here.
+  get_target_property(keys ${target} VEL_EMBED_RESOURCES_KEYS)
+  if(NOT keys)
+    set(keys)
+  endif()
+  list(LENGTH names count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET names ${i} name)
+    list(GET indices ${i} index)
+    string(SHA1 key "${name}/${index}")
+    if(key IN_LIST keys)
+      if(index STREQUAL "-")
+        message(FATAL_ERROR "vel_embed_resources: ${target} already embeds NAME ${name}")
+      endif()
+      message(FATAL_ERROR "vel_embed_resources: ${target} already embeds NAME ${name} INDEX ${index}")
+    endif()
+    list(APPEND keys "${key}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY VEL_EMBED_RESOURCES_KEYS "${keys}")
+
   # One generated unit per call.
   get_target_property(call ${target} VEL_EMBED_RESOURCES_CALLS)
   if(NOT call)
