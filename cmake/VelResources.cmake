@@ -4,10 +4,11 @@
 #
 # Each NAME/FILE group links the file's bytes into <target> and registers them at start-up
 # in the compiled-resource table (gp/CompiledResources.h): under the name alone, or under
-# the name and the index when INDEX is given. The bytes are read by the assembler when the
-# target is built, and a change of the file rebuilds only the generated unit. Relative paths
-# are taken from the calling folder. <target> must be an executable, a shared library or an
-# object library: a static library would drop the unused registration object.
+# the name and the index when INDEX is given; a target embeds each key once. The bytes are
+# read by the assembler when the target is built, and a change of the file rebuilds only
+# the generated unit. Relative paths are taken from the calling folder. <target> must be an
+# executable, a shared library or an object library: a static library would drop the
+# unused registration object.
 
 function(vel_embed_resources target)
   get_target_property(type ${target} TYPE)
