@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -151,6 +152,22 @@ TEST_F(ClassFactoryIvars, VariablesAreFixedOnceRegistered)
     EXPECT_FALSE(m_built.factory.addMemberVar("m_uLate", 4, 2, "I"));
     Object object(m_built.theClass);
     EXPECT_EQ(getIvarUInt32(&object, "m_uLate"), 0u);
+}
+
+TEST(ClassFactory, VariablesWhoseLayoutWouldWrapAreRejected)
+{
+    Class theClass = nullptr;
+    ClassFactory factory(theClass);
+    ASSERT_TRUE(factory.generateUniqueClass("VelTestHugeIvars", nullptr));
+    EXPECT_FALSE(factory.addMemberVar("m_huge", SIZE_MAX - 7, 0, "?"));
+    ASSERT_TRUE(factory.addMemberVar("m_uFlags", 4, 2, "I"));
+    EXPECT_FALSE(factory.addMemberVar("m_wrap", SIZE_MAX - 2, 0, "?"));
+    factory.doRegister();
+    ASSERT_NE(theClass, nullptr);
+    EXPECT_EQ(theClass->instanceSize(), 4u);
+    Object object(theClass);
+    setIvarUInt32(&object, "m_uFlags", 7);
+    EXPECT_EQ(getIvarUInt32(&object, "m_uFlags"), 7u);
 }
 
 TEST(ClassFactory, SubclassesInheritVariablesAndMethodEncodings)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -12,6 +13,7 @@ namespace Vel::GP::OBJC
 namespace
 {
 constexpr std::size_t kMaxAlignment = alignof(std::max_align_t);
+constexpr std::size_t kMaxInstanceSize = std::numeric_limits<std::ptrdiff_t>::max();
 
 struct tRuntimeTables
 {
@@ -79,6 +81,10 @@ bool RuntimeClass::addIvar(std::string_view name, std::size_t uSize, std::uint8_
         (std::size_t{1} << uAlignment) > kMaxAlignment || findIvar(name))
         return false;
     const std::size_t uAlign = std::size_t{1} << uAlignment;
+    // The layout and the objects' storage, rounded to whole max_align_t, must not wrap.
+    if (uSize > kMaxInstanceSize - kMaxAlignment ||
+        m_uInstanceSize > kMaxInstanceSize - kMaxAlignment - uSize)
+        return false;
     const std::size_t uOffset = (m_uInstanceSize + uAlign - 1) / uAlign * uAlign;
     m_collIvars.push_back(tIvar{std::string(name), uSize, uOffset, std::string(typeEncoding)});
     m_uInstanceSize = uOffset + uSize;
