@@ -160,6 +160,26 @@ TEST(MemoryStorage, OwnedBlockWithoutGrowthRuleFailsShort)
     EXPECT_EQ(growing.getSize(), 4);
 }
 
+TEST(MemoryStorage, GrowingNeverShrinksOrLosesTheBlock)
+{
+    // Asked for room it already has, an owned block keeps its size and its bytes.
+    MemoryStorage roomy;
+    ASSERT_TRUE(roomy.initOwned(8, 4, 0.0f));
+    const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(roomy.write(bytes, sizeof bytes), sizeof bytes);
+    roomy.seek64(0, IStorage::eFromStart);
+    EXPECT_EQ(roomy.growFor(2), 2u);
+    EXPECT_EQ(roomy.getSize(), 8);
+    EXPECT_EQ(std::memcmp(roomy.getData(), bytes, sizeof bytes), 0);
+
+    // A step so large that rounding up to it wraps takes just what is needed.
+    MemoryStorage huge;
+    ASSERT_TRUE(huge.initOwned(0, SIZE_MAX, 0.0f));
+    ASSERT_EQ(huge.write(bytes, 4), 4u);
+    EXPECT_GE(huge.getSize(), 4);
+    EXPECT_EQ(std::memcmp(huge.getData(), bytes, 4), 0);
+}
+
 TEST(MemoryStorage, ClosedStorageStaysClosed)
 {
     MemoryStorage storage;

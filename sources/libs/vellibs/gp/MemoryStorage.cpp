@@ -121,11 +121,17 @@ std::size_t MemoryStorage::growFor(std::size_t count)
         m_eState = eFailed;
         return uRoomLeft;
     }
+    // Room it already has: rounding the size to the step could only shrink the block.
+    if (count <= uRoomLeft)
+        return count;
     const std::uint64_t uNeeded = uPosition + count;
     std::uint64_t uNewSize = static_cast<std::uint64_t>(m_iSize);
     if (m_uGrowthStep > 0)
     {
-        uNewSize = (uNeeded + m_uGrowthStep - 1) / m_uGrowthStep * m_uGrowthStep;
+        // Rounded up to the step, or just what is needed when the next step is out of reach.
+        uNewSize = uNeeded / m_uGrowthStep * m_uGrowthStep;
+        if (uNewSize < uNeeded)
+            uNewSize = m_uGrowthStep > uMaxSize - uNewSize ? uNeeded : uNewSize + m_uGrowthStep;
     }
     else if (m_fGrowthFactor > 0.0f)
     {
