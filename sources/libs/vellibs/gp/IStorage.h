@@ -67,6 +67,12 @@ public:
 
 protected:
     bool canTransfer() const { return m_eState == eGood || m_eState == eEnd; }
+    /// The seek of a storage of `iSize` bytes whose position is `rPosition`, for the modes
+    /// eFromStart to eFromEnd: a relative seek needs state eGood or eEnd; a target inside 0
+    /// to `iSize` becomes the position, with state eEnd at `iSize` and eGood before it; any
+    /// other target leaves the position and sets eFailed.
+    void seekInside(std::int64_t offset, eSeekMode eMode, std::int64_t iSize,
+                    std::int64_t& rPosition);
 
     eAccessMode m_eAccessMode = eNoAccess;
     eState m_eState = eClosed;

@@ -178,32 +178,13 @@ void MemoryStorage::seek64(std::int64_t offset, eSeekMode eMode)
 {
     if (m_eState == eClosed)
         return;
-    std::int64_t iBase = 0;
-    switch (eMode)
+    if (eMode > eFromEnd)
     {
-    case eFromStart:
-        break;
-    case eFromCurrent:
-        if (!canTransfer())
-            return;
-        iBase = m_iPosition;
-        break;
-    case eFromEnd:
-        iBase = m_iSize;
-        break;
-    default:
-        iBase = m_iPosition;
-        offset = 0;
-        break;
+        // An unknown mode seeks to the current position.
+        offset = m_iPosition;
+        eMode = eFromStart;
     }
-    std::int64_t iTarget = 0;
-    if (__builtin_add_overflow(iBase, offset, &iTarget) || iTarget < 0 || iTarget > m_iSize)
-    {
-        m_eState = eFailed;
-        return;
-    }
-    m_iPosition = iTarget;
-    m_eState = iTarget == m_iSize ? eEnd : eGood;
+    seekInside(offset, eMode, m_iSize, m_iPosition);
 }
 
 } // namespace Vel::GP

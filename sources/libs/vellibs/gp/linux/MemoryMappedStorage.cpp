@@ -135,32 +135,8 @@ std::int64_t MemoryMappedStorage::getPos64()
 
 void MemoryMappedStorage::seek64(std::int64_t offset, eSeekMode eMode)
 {
-    if (!m_bOpen)
-        return;
-    std::int64_t iBase = 0;
-    switch (eMode)
-    {
-    case eFromStart:
-        break;
-    case eFromCurrent:
-        if (!canTransfer())
-            return;
-        iBase = m_iPosition;
-        break;
-    case eFromEnd:
-        iBase = m_iDataLength;
-        break;
-    default:
-        return;
-    }
-    std::int64_t iTarget = 0;
-    if (__builtin_add_overflow(iBase, offset, &iTarget) || iTarget < 0 || iTarget > m_iDataLength)
-    {
-        m_eState = eFailed;
-        return;
-    }
-    m_iPosition = iTarget;
-    m_eState = iTarget == m_iDataLength ? eEnd : eGood;
+    if (m_bOpen && eMode <= eFromEnd)
+        seekInside(offset, eMode, m_iDataLength, m_iPosition);
 }
 
 } // namespace Vel::GP
