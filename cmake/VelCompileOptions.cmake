@@ -7,7 +7,7 @@ if(VEL_SANITIZE)
   add_link_options(${VEL_SANITIZER_FLAGS})
 endif()
 
-# vel_target_defaults(<target>): warnings as errors and the shared include root.
+# vel_target_defaults(<target>): warnings as errors.
 function(vel_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
@@ -34,8 +34,11 @@ function(vel_add_test_suite name)
   if(VEL_SANITIZE)
     list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
+  # Test names without the parameter's bytes: a struct parameter prints as a memory dump
+  # (addresses, padding), which would give a test another name in every build.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS ${name})
   # gtest_discover_tests would split a list-valued ENVIRONMENT into separate properties, so
   # the environment is set by a CTest script that runs after the discovered tests are known.
