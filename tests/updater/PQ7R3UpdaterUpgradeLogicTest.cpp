@@ -371,7 +371,10 @@ TEST_F(UpgradeLogicTest, IsUpdateRunningWithoutAnUpdateAnswersFalse)
 TEST_F(UpgradeLogicTest, CloseRequestDuringTheFinalPauseEndsTheWorkerWithoutResult)
 {
     ASSERT_NO_FATAL_FAILURE(enterDFUMode());
-    Vel::DETAIL::s_flashingResultPause = 5000ms;
+    // Far longer than every wait of the test: only the interruption can end it in time, however
+    // slowly the test itself runs.
+    Vel::DETAIL::s_flashingResultPause =
+        std::chrono::duration_cast<std::chrono::milliseconds>(10 * kWaitBound);
 
     ASSERT_TRUE(logic().performUpdate(m_pResult));
     ASSERT_TRUE(waitFor([this] { return !requests(Sim::eRequestKind::eResetFromDFU).empty(); }));
@@ -417,7 +420,7 @@ TEST_F(UpgradeLogicTest, DestroyingTheLogicAndTheResultWhileTheWorkerRunsIsSafe)
     m_pResult.reset();
     ASSERT_FALSE(pResultSeen.expired()) << "the worker keeps the result";
 
-    // The worker finishes on its own and lets the result go last.
+    // The worker finishes on its own and lets the result go.
     EXPECT_TRUE(waitFor([&pResultSeen] { return pResultSeen.expired(); }));
     EXPECT_EQ(controller().receivedImage(), embeddedImage());
     EXPECT_TRUE(controller().imageAccepted());
