@@ -15,6 +15,10 @@ if(VEL_BUILD_TESTS)
   find_package(GTest REQUIRED)
   pkg_check_modules(UMOCKDEV REQUIRED IMPORTED_TARGET umockdev-1.0)
   find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+endif()
+
+# dfu-util judges the simulated controller in the tests, and the DFU benchmark runs it.
+if(VEL_BUILD_TESTS OR VEL_BUILD_BENCHMARKS)
   find_program(DFU_UTIL dfu-util PATHS /usr/bin /usr/local/bin REQUIRED)
 endif()
 
