@@ -189,11 +189,16 @@ bool DFUDevice::getStatus(DFU::GetStatus& status)
                           sizeof status);
 }
 
+bool DFUDevice::sendDetach()
+{
+    return sendDFURequest(kDetachFailed, kRequestTypeClassOut, kDFU_DETACH, m_uDetachTimeOut,
+                          nullptr, 0);
+}
+
 bool DFUDevice::sendDFUDetach()
 {
     if (m_uAttributes & kWillDetach)
-        return sendDFURequest(kDetachFailed, kRequestTypeClassOut, kDFU_DETACH, m_uDetachTimeOut,
-                              nullptr, 0);
+        return sendDetach();
     return sendDFURequest(kResetIntoDFUFailed, kRequestTypeClassOut, kXMOS_DFU_RESETINTODFU, 0,
                           nullptr, 0);
 }
@@ -208,8 +213,7 @@ bool DFUDevice::returnToAPPMode()
     if (m_bConnected && m_eMode == eModeRunTime)
         return true;
     if (m_uAttributes & kWillDetach)
-        return sendDFURequest(kDetachFailed, kRequestTypeClassOut, kDFU_DETACH, m_uDetachTimeOut,
-                              nullptr, 0);
+        return sendDetach();
     return sendDFURequest(kResetFromDFUFailed, kRequestTypeClassOut, kXMOS_DFU_RESETFROMDFU, 0,
                           nullptr, 0);
 }
