@@ -1,6 +1,6 @@
 #include "gp/SystemInfo.h"
 #include "gp/SystemInfo2.h"
-#include "gp/linux/SystemInfoOSImpl.h"
+#include "gp/SystemInfoOSImpl.h"
 
 #include <gtest/gtest.h>
 

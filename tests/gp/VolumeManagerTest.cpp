@@ -1,5 +1,5 @@
 #include "gp/VolumeManager.h"
-#include "gp/linux/VolumeManagerOSImpl.h"
+#include "gp/VolumeManagerOSImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The CPUID decoder and its reading of this processor.
 #include "gp/CPUCaps.h"
 
-#include "gp/linux/SystemInfoOSImpl.h"
+#include "gp/SystemInfoOSImpl.h"
 
 #include <cstring>
 #include <string_view>

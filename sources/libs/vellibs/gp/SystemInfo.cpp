@@ -3,7 +3,7 @@
 
 #include "gp/CPUCaps.h"
 #include "gp/SystemInfo2.h"
-#include "gp/linux/SystemInfoOSImpl.h"
+#include "gp/SystemInfoOSImpl.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Lazily read machine facts.
 #include "gp/SystemInfo2.h"
 
-#include "gp/linux/SystemInfoOSImpl.h"
+#include "gp/SystemInfoOSImpl.h"
 
 #include <boost/algorithm/string/trim.hpp>
 

@@ -2,7 +2,7 @@
 #include "gp/VolumeManager.h"
 
 #include "gp/Filesystem.h"
-#include "gp/linux/VolumeManagerOSImpl.h"
+#include "gp/VolumeManagerOSImpl.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The Linux half of the system information.
-#include "gp/linux/SystemInfoOSImpl.h"
+#include "gp/SystemInfoOSImpl.h"
 
 #include <cstdlib>
 #include <fstream>

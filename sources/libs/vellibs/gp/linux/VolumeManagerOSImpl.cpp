@@ -1,5 +1,5 @@
 // The Linux half of the volume list.
-#include "gp/linux/VolumeManagerOSImpl.h"
+#include "gp/VolumeManagerOSImpl.h"
 
 #include <algorithm>
 #include <array>

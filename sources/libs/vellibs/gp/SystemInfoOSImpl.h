@@ -1,5 +1,6 @@
-// The Linux half of the system information: /proc/cpuinfo, sysfs, sysconf, uname, the
-// locale environment, the host name and the CPUID instruction.
+// The platform seam of the system information, which gp/linux/ implements: the processor
+// table (/proc/cpuinfo and sysfs there), the kernel release, the locale environment, the
+// host name and the CPUID instruction.
 #pragma once
 
 #include "gp/CPUCaps.h"
@@ -27,6 +28,8 @@ struct tKernelVersion
     std::uint32_t uPatch = 0;
 };
 
+/// The operations the portable system information asks of the platform; all may be called
+/// from any thread and none fails loudly: what cannot be read comes back empty or 0.
 struct SystemInfoOSImpl
 {
     /// Parses the text of /proc/cpuinfo.

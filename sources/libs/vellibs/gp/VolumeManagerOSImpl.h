@@ -1,5 +1,5 @@
-// The Linux half of the volume list: the mount table, the kinds of mounted file systems
-// and which mounts the desktop shows.
+// The platform seam of the volume list, which gp/linux/ implements: the mount table, the
+// kinds of mounted file systems and which mounts the desktop shows.
 #pragma once
 
 #include "gp/VolumeManager.h"
@@ -21,6 +21,8 @@ struct tMountEntry
     std::string strOptions; ///< comma-separated
 };
 
+/// The operations the portable volume list asks of the platform. The paths are process-wide
+/// and not guarded: set them only while no scan runs.
 struct VolumeManagerOSImpl
 {
     /// The mount table read on every scan. Reading it never touches the mounted file
