@@ -37,7 +37,10 @@ public:
         postConnect();
         return true;
     }
-    OSImpl& osImpl() { return *m_pImpl; }
+    Vel::VHL2::DETAIL::USBDeviceOSImpl& osImpl()
+    {
+        return static_cast<Vel::VHL2::DETAIL::USBDeviceOSImpl&>(*m_pImpl);
+    }
 };
 
 /// GETSTATUS of the run-time DFU interface: six bytes back, state appIDLE.
@@ -153,8 +156,8 @@ TEST_F(USBDeviceLiveTest, OddStringDescriptors)
         replug(config);
         ASSERT_TRUE(m_device.open(service()));
         std::u16string strText = u"untouched";
-        EXPECT_EQ(USBDevice::OSImpl::getDescriptorString(m_device.osImpl().getDeviceInterface(), 3,
-                                                         strText),
+        EXPECT_EQ(Vel::VHL2::DETAIL::USBDeviceOSImpl::getDescriptorString(
+                      m_device.osImpl().getDeviceInterface(), 3, strText),
                   test.bRead);
         EXPECT_EQ(toUTF8(strText), test.pszText);
         // Reading the device info succeeds either way; a failed string is an empty text.

@@ -6,7 +6,7 @@
 #include "usb-devices/USBDescriptor.h"
 #include "usb-devices/USBDeviceDB.h"
 #include "usb-devices/USBDeviceFactory.h"
-#include "usb-devices/linux/USBDeviceOSImpl.h"
+#include "usb-devices/USBDeviceOSImpl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -438,10 +438,10 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
 
 void DFUDevice::onReattach(const USBDeviceOSHandle& handle, std::uint8_t& uState)
 {
-    OSImpl::DeviceInterface* pInterface = OSImpl::getUSBDeviceInterfaceFor(handle.uService);
+    // A plain USB device filter: read by opening the device, texts included.
     USBDeviceInfo found;
-    const bool bRead = OSImpl::getDeviceInfo(pInterface, found, true);
-    OSImpl::releaseUSBDeviceInterface(pInterface);
+    const bool bRead = USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(
+        handle, USBDeviceFilter(), found, true);
     if (!bRead || found.uProductID != (m_deviceInfo.uProductID & kProductIdModeMask) ||
         found.strSerialNumber != m_deviceInfo.strSerialNumber)
         return;

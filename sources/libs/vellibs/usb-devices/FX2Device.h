@@ -33,7 +33,7 @@ static_assert(offsetof(TolvikUSBDeviceInfo, aReserved) == 106);
 
 /// A device of the vendor's USB-audio kernel driver, reached only through that driver. The
 /// driver is not part of this system; where it is missing, nothing can be read (see
-/// linux/FX2DeviceOSImpl.h).
+/// FX2DeviceOSImpl.h).
 class FX2Device
 {
 public:

@@ -1,7 +1,7 @@
 // The portable side of a USB device handle: its state, requests and disconnection.
 #include "usb-devices/USBDevice.h"
 
-#include "usb-devices/linux/USBDeviceOSImpl.h"
+#include "usb-devices/USBDeviceOSImpl.h"
 
 #include <mutex>
 
@@ -41,6 +41,13 @@ USBDevice::Status USBDevice::controlTransfer(Request& request, unsigned timeoutM
 
 void USBDevice::postConnect()
 {
+}
+
+// createOSImpl, the platform's factory, is defined beside the platform half.
+void USBDevice::destroyOSImpl()
+{
+    delete m_pImpl;
+    m_pImpl = nullptr;
 }
 
 } // namespace Vel::VHL2

@@ -11,8 +11,8 @@ namespace Vel::VHL2
 /// A handle on one USB device. It owns its platform half (`OSImpl`), which holds the open
 /// device interface and the device's recursive lock; it never claims an interface and
 /// never touches an endpoint other than the default control pipe. The base class opens no
-/// device: a derived class does that through the platform half (see linux/USBDeviceOSImpl.h)
-/// and then runs `postConnect`. Not for use from two threads at once beyond single requests.
+/// device: a derived class does that through the platform half (see USBDeviceOSImpl.h) and
+/// then runs `postConnect`. Not for use from two threads at once beyond single requests.
 class USBDevice
 {
 public:
@@ -64,6 +64,7 @@ public:
     const USBDeviceInfo& getDeviceInfo() const { return m_deviceInfo; }
 
 protected:
+    /// Makes the platform half; each platform defines it beside its half.
     void createOSImpl();
     void destroyOSImpl();
 

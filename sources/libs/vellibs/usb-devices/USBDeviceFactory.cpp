@@ -1,7 +1,7 @@
 // The device factory's portable side: callbacks, the initialised flag and one-shot scans.
 #include "usb-devices/USBDeviceFactory.h"
 
-#include "usb-devices/linux/USBDeviceFactoryOSImpl.h"
+#include "usb-devices/USBDeviceFactoryOSImpl.h"
 
 #include <utility>
 
@@ -43,6 +43,13 @@ void USBDeviceFactory::deInit()
 {
     m_bInitialized = false;
     m_pImpl->deInit();
+}
+
+// createOSImpl, the platform's factory, is defined beside the platform half.
+void USBDeviceFactory::destroyOSImpl()
+{
+    delete m_pImpl;
+    m_pImpl = nullptr;
 }
 
 bool USBDeviceFilter::getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,

@@ -13,7 +13,7 @@ namespace Vel::VHL2
 /// Reports every device that matches a filter to the device-added callback, synchronously
 /// inside `initWithDeviceFilter` and in the bus's order; while watching, it also reports later
 /// arrivals and removals. It owns its platform half (`OSImpl`), which holds one service
-/// reference per device seen since initialisation (see linux/USBServiceTable.h); a reported
+/// reference per device seen since initialisation (see USBDeviceFactoryOSImpl.h); a reported
 /// handle stays valid until the factory stops unless the callback retains its service.
 /// A factory belongs to the thread that initialises it and its callbacks run on that thread;
 /// a callback may stop the factory (the scan then ends) but must not destroy it.
@@ -53,6 +53,7 @@ public:
                                                    USBDeviceInfo& info, bool bWithStrings);
 
 private:
+    /// Makes the platform half; each platform defines it beside its half.
     void createOSImpl();
     void destroyOSImpl();
 

@@ -1,7 +1,7 @@
 // The kernel-driver half of FX2Device: the driver's user client behind a replaceable seam.
 #pragma once
 
-#include "usb-devices/FX2Device.h"
+#include "usb-devices/FX2DeviceOSImpl.h"
 
 #include <atomic>
 
@@ -28,16 +28,5 @@ extern std::atomic<const TolvikDriver*> s_pTolvikDriver;
 const TolvikDriver& defaultTolvikDriver();
 
 } // namespace DETAIL
-
-/// Platform half of `FX2Device`: only the driver call and its retries.
-class FX2Device::OSImpl
-{
-public:
-    /// Reads the record over an open connection. A driver that has not read its device yet
-    /// answers release 0: the call is repeated up to 3 times after pauses of 100, 200 and
-    /// 300 ms, and a record still at release 0 is then used as it is (true). False when a call
-    /// fails.
-    static bool getTolvikUSBDeviceInfo(unsigned uConnection, TolvikUSBDeviceInfo& record);
-};
 
 } // namespace Vel::VHL2

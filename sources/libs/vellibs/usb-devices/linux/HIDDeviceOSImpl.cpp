@@ -159,7 +159,7 @@ bool HIDDevice::OSImpl::getHIDDeviceInfo(unsigned uService, USBDeviceInfo& info,
     return true;
 }
 
-std::uint32_t HIDDevice::OSImpl::copyServiceOfHIDRaw(udev_device* pHIDRaw)
+std::uint32_t DETAIL::copyServiceOfHIDRaw(udev_device* pHIDRaw)
 {
     // Owned by the hidraw device.
     udev_device* pParent =
@@ -194,7 +194,7 @@ std::vector<std::uint32_t> HIDDevice::OSImpl::copyHIDServices()
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(pEntry)));
         if (!hidraw)
             continue;
-        const std::uint32_t uService = copyServiceOfHIDRaw(hidraw.get());
+        const std::uint32_t uService = DETAIL::copyServiceOfHIDRaw(hidraw.get());
         if (uService == 0)
             continue;
         if (std::find(collServices.begin(), collServices.end(), uService) != collServices.end())

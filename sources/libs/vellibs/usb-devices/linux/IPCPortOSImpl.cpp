@@ -1,5 +1,5 @@
 // The message ports' table.
-#include "usb-devices/linux/IPCPortOSImpl.h"
+#include "usb-devices/IPCPortOSImpl.h"
 
 namespace Vel::VHL2
 {

@@ -33,7 +33,7 @@ constexpr std::string_view kClassAudioDriver = "de_tolvik_driver_VelUSBAudioDevi
 // Hot-plug callbacks may run on any thread and after their factory stopped; they reach a
 // platform half only through this table, which a stop leaves before it deregisters.
 std::mutex s_mtxWatchers;
-std::map<std::uintptr_t, USBDeviceFactory::OSImpl*> s_mapWatchers;
+std::map<std::uintptr_t, DETAIL::USBDeviceFactoryOSImpl*> s_mapWatchers;
 std::uintptr_t s_uLastWatchKey = 0;
 
 void releaseAll(const std::vector<std::uint32_t>& collServices, std::size_t uFrom = 0)
@@ -66,17 +66,17 @@ bool isBoundToAudioDriver(std::uint32_t uService)
 } // namespace
 
 // The GSource that carries a watching factory's events on its main context.
-struct USBDeviceFactory::OSImpl::tWatchSource
+struct DETAIL::USBDeviceFactoryOSImpl::tWatchSource
 {
     GSource base;
-    USBDeviceFactory::OSImpl* pImpl;
+    DETAIL::USBDeviceFactoryOSImpl* pImpl;
     std::vector<gpointer> collFdTags;
 };
 
 namespace
 {
 
-using tWatchSource = USBDeviceFactory::OSImpl::tWatchSource;
+using tWatchSource = DETAIL::USBDeviceFactoryOSImpl::tWatchSource;
 
 bool anyFdReady(tWatchSource* pSource)
 {
@@ -90,26 +90,21 @@ bool anyFdReady(tWatchSource* pSource)
 
 void USBDeviceFactory::createOSImpl()
 {
-    m_pImpl = new OSImpl(this);
+    m_pImpl = new DETAIL::USBDeviceFactoryOSImpl(this);
 }
 
-void USBDeviceFactory::destroyOSImpl()
-{
-    delete m_pImpl;
-    m_pImpl = nullptr;
-}
-
-USBDeviceFactory::OSImpl::OSImpl(USBDeviceFactory* pFactory)
-    : m_pFactory(pFactory)
+DETAIL::USBDeviceFactoryOSImpl::USBDeviceFactoryOSImpl(USBDeviceFactory* pFactory)
+    : OSImpl(pFactory)
 {
 }
 
-USBDeviceFactory::OSImpl::~OSImpl()
+DETAIL::USBDeviceFactoryOSImpl::~USBDeviceFactoryOSImpl()
 {
     deInit();
 }
 
-bool USBDeviceFactory::OSImpl::initWithDeviceFilter(const USBDeviceFilter& filter, bool bWatch)
+bool DETAIL::USBDeviceFactoryOSImpl::initWithDeviceFilter(const USBDeviceFilter& filter,
+                                                          bool bWatch)
 {
     const std::string_view strClass = filter.registryClassName.view();
     if (strClass.empty())
@@ -152,7 +147,7 @@ bool USBDeviceFactory::OSImpl::initWithDeviceFilter(const USBDeviceFilter& filte
     return true;
 }
 
-std::vector<std::uint32_t> USBDeviceFactory::OSImpl::copyMatchingServices() const
+std::vector<std::uint32_t> DETAIL::USBDeviceFactoryOSImpl::copyMatchingServices() const
 {
     if (m_eClass == eClassHID)
         return HIDDevice::OSImpl::copyHIDServices();
@@ -194,7 +189,7 @@ std::vector<std::uint32_t> USBDeviceFactory::OSImpl::copyMatchingServices() cons
     return collServices;
 }
 
-bool USBDeviceFactory::OSImpl::passesSoftwareCheck(std::uint32_t uService) const
+bool DETAIL::USBDeviceFactoryOSImpl::passesSoftwareCheck(std::uint32_t uService) const
 {
     if (!m_bSoftwareCheck)
         return true;
@@ -227,16 +222,16 @@ bool USBDeviceFactory::OSImpl::passesSoftwareCheck(std::uint32_t uService) const
            (m_filter.uProductID == 0 || m_filter.uProductID == info.uProductID);
 }
 
-void USBDeviceFactory::OSImpl::onDeviceAdded(void* pRefcon,
-                                             const std::vector<std::uint32_t>& collServices)
+void DETAIL::USBDeviceFactoryOSImpl::onDeviceAdded(void* pRefcon,
+                                                   const std::vector<std::uint32_t>& collServices)
 {
-    auto* pImpl = static_cast<OSImpl*>(pRefcon);
+    auto* pImpl = static_cast<USBDeviceFactoryOSImpl*>(pRefcon);
     if (!pImpl)
     {
         releaseAll(collServices);
         return;
     }
-    const bool bReport = pImpl->m_pFactory && pImpl->m_pFactory->m_fnDeviceAdded;
+    const bool bReport = static_cast<bool>(pImpl->deviceAddedCallback());
     const unsigned uGeneration = pImpl->m_uGeneration;
     for (std::size_t i = 0; i < collServices.size(); ++i)
     {
@@ -261,18 +256,18 @@ void USBDeviceFactory::OSImpl::onDeviceAdded(void* pRefcon,
         if (bReport)
         {
             // A copy: the callback may replace the callbacks while it runs.
-            const DeviceCallback fnAdded = pImpl->m_pFactory->m_fnDeviceAdded;
+            const DeviceCallback fnAdded = pImpl->deviceAddedCallback();
             if (fnAdded)
                 fnAdded(USBDeviceOSHandle{uService}, pImpl->m_filter);
         }
     }
 }
 
-void USBDeviceFactory::OSImpl::onDeviceRemoved(void* pRefcon,
-                                               const std::vector<std::uint32_t>& collServices)
+void DETAIL::USBDeviceFactoryOSImpl::onDeviceRemoved(void* pRefcon,
+                                                     const std::vector<std::uint32_t>& collServices)
 {
-    auto* pImpl = static_cast<OSImpl*>(pRefcon);
-    const bool bReport = pImpl && pImpl->m_pFactory && pImpl->m_pFactory->m_fnDeviceRemoved;
+    auto* pImpl = static_cast<USBDeviceFactoryOSImpl*>(pRefcon);
+    const bool bReport = pImpl && pImpl->deviceRemovedCallback();
     for (const std::uint32_t uService : collServices)
     {
         if (pImpl)
@@ -284,7 +279,7 @@ void USBDeviceFactory::OSImpl::onDeviceRemoved(void* pRefcon,
                 pImpl->m_mapDevices.erase(it);
                 if (bReported && bReport)
                 {
-                    const DeviceCallback fnRemoved = pImpl->m_pFactory->m_fnDeviceRemoved;
+                    const DeviceCallback fnRemoved = pImpl->deviceRemovedCallback();
                     if (fnRemoved)
                         fnRemoved(USBDeviceOSHandle{uService}, pImpl->m_filter);
                 }
@@ -299,7 +294,7 @@ void USBDeviceFactory::OSImpl::onDeviceRemoved(void* pRefcon,
     }
 }
 
-bool USBDeviceFactory::OSImpl::startWatching()
+bool DETAIL::USBDeviceFactoryOSImpl::startWatching()
 {
     libusb_context* pUSBContext = DETAIL::usbContext();
     if (!libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
@@ -325,7 +320,8 @@ bool USBDeviceFactory::OSImpl::startWatching()
                                           LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
         static_cast<libusb_hotplug_flag>(0), iVendor, iProduct, LIBUSB_HOTPLUG_MATCH_ANY,
         [](libusb_context* pContext, libusb_device* pDevice, libusb_hotplug_event eEvent,
-           void* pUserData) { return OSImpl::onHotplug(pContext, pDevice, eEvent, pUserData); },
+           void* pUserData)
+        { return USBDeviceFactoryOSImpl::onHotplug(pContext, pDevice, eEvent, pUserData); },
         reinterpret_cast<void*>(m_uWatchKey), &m_iHotplugHandle);
     if (iResult != LIBUSB_SUCCESS)
     {
@@ -395,13 +391,13 @@ namespace
 
 gboolean onHIDRawReady(gint, GIOCondition, gpointer pImpl)
 {
-    static_cast<USBDeviceFactory::OSImpl*>(pImpl)->onHIDRawEvents();
+    static_cast<DETAIL::USBDeviceFactoryOSImpl*>(pImpl)->onHIDRawEvents();
     return G_SOURCE_CONTINUE;
 }
 
 } // namespace
 
-bool USBDeviceFactory::OSImpl::startHIDRawMonitor()
+bool DETAIL::USBDeviceFactoryOSImpl::startHIDRawMonitor()
 {
     m_pUdev = udev_new();
     if (m_pUdev)
@@ -419,7 +415,7 @@ bool USBDeviceFactory::OSImpl::startHIDRawMonitor()
     return true;
 }
 
-void USBDeviceFactory::OSImpl::onHIDRawEvents()
+void DETAIL::USBDeviceFactoryOSImpl::onHIDRawEvents()
 {
     const unsigned uGeneration = m_uGeneration;
     // The monitor's socket does not block: null once it is drained.
@@ -427,7 +423,7 @@ void USBDeviceFactory::OSImpl::onHIDRawEvents()
     {
         const char* pszAction = udev_device_get_action(pDevice);
         const std::uint32_t uService = pszAction && std::string_view(pszAction) == "add"
-                                           ? HIDDevice::OSImpl::copyServiceOfHIDRaw(pDevice)
+                                           ? DETAIL::copyServiceOfHIDRaw(pDevice)
                                            : 0;
         udev_device_unref(pDevice);
         if (uService != 0)
@@ -437,14 +433,14 @@ void USBDeviceFactory::OSImpl::onHIDRawEvents()
     }
 }
 
-int USBDeviceFactory::OSImpl::onHotplug(libusb_context*, libusb_device* pDevice, int iEvent,
-                                        void* pUserData)
+int DETAIL::USBDeviceFactoryOSImpl::onHotplug(libusb_context*, libusb_device* pDevice, int iEvent,
+                                              void* pUserData)
 {
     std::lock_guard<std::mutex> lock(s_mtxWatchers);
     auto it = s_mapWatchers.find(reinterpret_cast<std::uintptr_t>(pUserData));
     if (it == s_mapWatchers.end())
         return 1; // stopped meanwhile: deregister
-    OSImpl* pImpl = it->second;
+    USBDeviceFactoryOSImpl* pImpl = it->second;
     const std::uint32_t uService = DETAIL::USBServiceTable::registerDevice(pDevice);
     {
         std::lock_guard<std::mutex> lockEvents(pImpl->m_mtxEvents);
@@ -454,7 +450,7 @@ int USBDeviceFactory::OSImpl::onHotplug(libusb_context*, libusb_device* pDevice,
     return 0;
 }
 
-void USBDeviceFactory::OSImpl::dispatchEvents()
+void DETAIL::USBDeviceFactoryOSImpl::dispatchEvents()
 {
     const unsigned uGeneration = m_uGeneration;
     for (;;)
@@ -485,7 +481,7 @@ void USBDeviceFactory::OSImpl::dispatchEvents()
     }
 }
 
-void USBDeviceFactory::OSImpl::deInit()
+void DETAIL::USBDeviceFactoryOSImpl::deInit()
 {
     ++m_uGeneration;
     if (m_uWatchKey != 0)
@@ -547,12 +543,12 @@ bool USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandl
     case eUSBDeviceTypeUSB:
     case eUSBDeviceTypeDeviceInterface:
     {
-        USBDevice::OSImpl::DeviceInterface* pInterface =
-            USBDevice::OSImpl::getUSBDeviceInterfaceFor(handle.uService);
+        DETAIL::USBDeviceOSImpl::DeviceInterface* pInterface =
+            DETAIL::USBDeviceOSImpl::getUSBDeviceInterfaceFor(handle.uService);
         if (!pInterface)
             return false;
-        const bool bRead = USBDevice::OSImpl::getDeviceInfo(pInterface, info, bWithStrings);
-        USBDevice::OSImpl::releaseUSBDeviceInterface(pInterface);
+        const bool bRead = DETAIL::USBDeviceOSImpl::getDeviceInfo(pInterface, info, bWithStrings);
+        DETAIL::USBDeviceOSImpl::releaseUSBDeviceInterface(pInterface);
         return bRead;
     }
     case eUSBDeviceTypeAudioDriver:

@@ -1,7 +1,7 @@
 // The libusb and udev half of the device factory: enumeration, matching and hot-plug watching.
 #pragma once
 
-#include "usb-devices/USBDeviceFactory.h"
+#include "usb-devices/USBDeviceFactoryOSImpl.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,10 +16,10 @@ struct udev_monitor;
 typedef struct _GMainContext GMainContext;
 typedef struct _GSource GSource;
 
-namespace Vel::VHL2
+namespace Vel::VHL2::DETAIL
 {
 
-/// Platform half of `USBDeviceFactory`, owned by it. The registry classes map to:
+/// `USBDeviceFactory::OSImpl` on libusb, udev and GLib. The registry classes map to:
 /// "IOUSBDevice" the libusb device list ordered by bus number and address (both ids set: the
 /// ids are compared there, before the device gets a service); "IOHIDDevice" the hidraw nodes
 /// (see linux/HIDDeviceOSImpl.h); the vendor's audio-driver class the USB devices whose driver
@@ -28,20 +28,19 @@ namespace Vel::VHL2
 /// a GSource on the initialising thread's default main context polls libusb and reports
 /// the queue. Watching HID devices adds a udev monitor of hidraw nodes on the same context. Every
 /// service in the devices map carries one reference of this half.
-class USBDeviceFactory::OSImpl
+class USBDeviceFactoryOSImpl final : public USBDeviceFactory::OSImpl
 {
 public:
-    explicit OSImpl(USBDeviceFactory* pFactory);
-    ~OSImpl();
-    OSImpl(const OSImpl&) = delete;
-    OSImpl& operator=(const OSImpl&) = delete;
+    using DeviceCallback = USBDeviceFactory::DeviceCallback;
 
-    /// Reports the matching devices present now; with bWatch first arms hot-plug so that no
-    /// arrival after the scan is lost. False (after stopping what was started) when the filter
-    /// has no class name or hot-plug cannot be had.
-    bool initWithDeviceFilter(const USBDeviceFilter& filter, bool bWatch);
-    /// Stops watching and releases every recorded service; safe to repeat.
-    void deInit();
+    explicit USBDeviceFactoryOSImpl(USBDeviceFactory* pFactory);
+    ~USBDeviceFactoryOSImpl() override;
+
+    /// Watching is libusb hot-plug (false when libusb has none) and, for HID classes, the
+    /// udev monitor.
+    bool initWithDeviceFilter(const USBDeviceFilter& filter, bool bWatch) override;
+    /// Also releases every recorded service and the queued events' references.
+    void deInit() override;
 
     /// Records each service (taking over the reference each carries), checks its ids when the
     /// filter needs it and reports it to the factory's device-added callback.
@@ -80,7 +79,6 @@ private:
                          void* pUserData);
     void dispatchEvents();
 
-    USBDeviceFactory* m_pFactory;
     USBDeviceFilter m_filter;
     bool m_bSoftwareCheck = false;
     eRegistryClass m_eClass = eClassOther;
@@ -105,4 +103,4 @@ private:
     std::map<std::uint32_t, bool> m_mapDevices;
 };
 
-} // namespace Vel::VHL2
+} // namespace Vel::VHL2::DETAIL

@@ -166,25 +166,17 @@ std::vector<std::uint8_t> readCachedConfiguration(libusb_device* pDevice, std::u
 
 void USBDevice::createOSImpl()
 {
-    m_pImpl = new OSImpl();
+    m_pImpl = new DETAIL::USBDeviceOSImpl();
 }
 
-void USBDevice::destroyOSImpl()
+DETAIL::USBDeviceOSImpl::~USBDeviceOSImpl()
 {
-    delete m_pImpl;
-    m_pImpl = nullptr;
+    USBDeviceOSImpl::disconnect();
 }
 
-USBDevice::OSImpl::OSImpl() = default;
-
-USBDevice::OSImpl::~OSImpl()
+bool DETAIL::USBDeviceOSImpl::connect(unsigned uService)
 {
-    OSImpl::disconnect();
-}
-
-bool USBDevice::OSImpl::connect(unsigned uService)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mtxDevice);
+    std::lock_guard<std::recursive_mutex> lock(getMutex());
     DeviceInterface* pInterface = getUSBDeviceInterfaceFor(uService);
     if (!pInterface)
         return false;
@@ -200,9 +192,9 @@ bool USBDevice::OSImpl::connect(unsigned uService)
     return true;
 }
 
-void USBDevice::OSImpl::disconnect()
+void DETAIL::USBDeviceOSImpl::disconnect()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mtxDevice);
+    std::lock_guard<std::recursive_mutex> lock(getMutex());
     if (m_uService != 0)
     {
         DETAIL::USBServiceTable::release(m_uService);
@@ -216,23 +208,24 @@ void USBDevice::OSImpl::disconnect()
     m_pDescriptorBuffer.reset();
 }
 
-bool USBDevice::OSImpl::getDeviceInfo(USBDeviceInfo& info) const
+bool DETAIL::USBDeviceOSImpl::getDeviceInfo(USBDeviceInfo& info) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mtxDevice);
+    std::lock_guard<std::recursive_mutex> lock(getMutex());
     return getDeviceInfo(m_pDeviceInterface, info, true);
 }
 
-bool USBDevice::OSImpl::getDriverVersion(std::string&) const
+bool DETAIL::USBDeviceOSImpl::getDriverVersion(std::string&) const
 {
     return false;
 }
 
-bool USBDevice::OSImpl::getDriverVersion(unsigned&) const
+bool DETAIL::USBDeviceOSImpl::getDriverVersion(unsigned&) const
 {
     return false;
 }
 
-USBDevice::OSImpl::DeviceInterface* USBDevice::OSImpl::getUSBDeviceInterfaceFor(unsigned uService)
+DETAIL::USBDeviceOSImpl::DeviceInterface*
+DETAIL::USBDeviceOSImpl::getUSBDeviceInterfaceFor(unsigned uService)
 {
     libusb_device* pDevice = DETAIL::USBServiceTable::copyDevice(uService);
     if (!pDevice)
@@ -249,14 +242,14 @@ USBDevice::OSImpl::DeviceInterface* USBDevice::OSImpl::getUSBDeviceInterfaceFor(
     return pHandle;
 }
 
-void USBDevice::OSImpl::releaseUSBDeviceInterface(DeviceInterface* pInterface)
+void DETAIL::USBDeviceOSImpl::releaseUSBDeviceInterface(DeviceInterface* pInterface)
 {
     if (pInterface)
         libusb_close(pInterface);
 }
 
-bool USBDevice::OSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo& info,
-                                      bool bWithStrings)
+bool DETAIL::USBDeviceOSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo& info,
+                                            bool bWithStrings)
 {
     if (!pInterface)
         return false;
@@ -271,12 +264,12 @@ bool USBDevice::OSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo
 
     std::vector<std::uint8_t> collBuffer(kDeviceDescriptorBufferSize, 0);
     std::uint32_t uReceived = 0;
-    const Status status =
+    const USBDevice::Status status =
         getDescriptor(pInterface, LIBUSB_DT_DEVICE << 8, 0, collBuffer, uReceived);
-    if (status != kStatusSuccess)
+    if (status != USBDevice::kStatusSuccess)
     {
         std::printf("getDeviceDescriptor() failed with status 0x%x (%s)\n", status,
-                    statusAsString(status));
+                    USBDevice::statusAsString(status));
         return false;
     }
     // A reply shorter than a device descriptor is as unusable as one that says so.
@@ -296,15 +289,15 @@ bool USBDevice::OSImpl::getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo
     return true;
 }
 
-bool USBDevice::OSImpl::getDescriptorString(DeviceInterface* pInterface, std::uint8_t uIndex,
-                                            std::u16string& strText)
+bool DETAIL::USBDeviceOSImpl::getDescriptorString(DeviceInterface* pInterface, std::uint8_t uIndex,
+                                                  std::u16string& strText)
 {
     if (!pInterface)
         return false;
     std::vector<std::uint8_t> collBuffer(kStringDescriptorBufferSize, 0);
     std::uint32_t uReceived = 0;
     if (getDescriptor(pInterface, static_cast<std::uint16_t>((LIBUSB_DT_STRING << 8) | uIndex),
-                      kLanguageEnglishUS, collBuffer, uReceived) != kStatusSuccess)
+                      kLanguageEnglishUS, collBuffer, uReceived) != USBDevice::kStatusSuccess)
         return false;
     const std::size_t uLength = collBuffer[0];
     if (collBuffer[1] != LIBUSB_DT_STRING || uLength < 2)
@@ -319,22 +312,22 @@ bool USBDevice::OSImpl::getDescriptorString(DeviceInterface* pInterface, std::ui
     return true;
 }
 
-USBDevice::Status USBDevice::OSImpl::deviceRequest(Request& request, unsigned timeoutMs)
+USBDevice::Status DETAIL::USBDeviceOSImpl::deviceRequest(Request& request, unsigned timeoutMs)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mtxDevice);
+    std::lock_guard<std::recursive_mutex> lock(getMutex());
     if (!m_pDeviceInterface)
-        return kStatusNotConnected;
+        return USBDevice::kStatusNotConnected;
     return sendRequest(m_pDeviceInterface, request, timeoutMs);
 }
 
 USBDevice::Status
-USBDevice::OSImpl::getConfigurationDescriptorPtr(std::uint8_t uIndex,
-                                                 const USB::DescriptorHeader*& pDescriptor)
+DETAIL::USBDeviceOSImpl::getConfigurationDescriptorPtr(std::uint8_t uIndex,
+                                                       const USB::DescriptorHeader*& pDescriptor)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mtxDevice);
+    std::lock_guard<std::recursive_mutex> lock(getMutex());
     pDescriptor = nullptr;
     if (!m_pDeviceInterface)
-        return kStatusNotConnected;
+        return USBDevice::kStatusNotConnected;
     libusb_device* pDevice = libusb_get_device(m_pDeviceInterface);
     std::vector<std::uint8_t> collBytes = readCachedConfiguration(pDevice, uIndex);
     if (collBytes.empty())
@@ -352,7 +345,7 @@ USBDevice::OSImpl::getConfigurationDescriptorPtr(std::uint8_t uIndex,
     m_pDescriptorBuffer = std::make_unique<std::uint8_t[]>(collBytes.size() + 2);
     std::memcpy(m_pDescriptorBuffer.get(), collBytes.data(), collBytes.size());
     pDescriptor = reinterpret_cast<const USB::DescriptorHeader*>(m_pDescriptorBuffer.get());
-    return kStatusSuccess;
+    return USBDevice::kStatusSuccess;
 }
 
 } // namespace Vel::VHL2

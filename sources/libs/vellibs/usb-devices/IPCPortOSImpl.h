@@ -1,4 +1,5 @@
-// The platform side of inter-process message ports: which port object serves which socket.
+// The platform seam of inter-process message ports: which port object serves which socket.
+// linux/IPCPortOSImpl.cpp holds the table.
 #pragma once
 
 #include <map>
