@@ -12,12 +12,30 @@ function(vel_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# vel_add_library(<name> DIR <folder>): a static library made of every source file in
-# <folder> and its linux/ half. Headers sit beside their sources.
+# vel_add_library(<name> DIR <folder> [PLATFORM_TARGET <platform-name>])
+#   <name>            the static library of the portable sources, <folder>/*.cpp.
+#   DIR <folder>      the library's folder; its platform half is <folder>/linux/*.cpp.
+#                     Headers sit beside their sources; the include root is VEL_INCLUDE_ROOT.
+#   PLATFORM_TARGET   makes the platform half a static library of its own, <platform-name>,
+#                     which links <name> publicly; a program links <platform-name>. The
+#                     portable code calls the platform's factories, so <name> names
+#                     <platform-name> in its link interface too (CMake repeats the two static
+#                     libraries on the link line). Without it both halves form <name>.
+# Link each target's third-party libraries with target_link_libraries afterwards.
 function(vel_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/linux/*.cpp)
-  add_library(${name} STATIC ${sources})
+  cmake_parse_arguments(ARG "" "DIR;PLATFORM_TARGET" "" ${ARGN})
+  file(GLOB portable_sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB platform_sources CONFIGURE_DEPENDS ${ARG_DIR}/linux/*.cpp)
+  if(ARG_PLATFORM_TARGET)
+    add_library(${name} STATIC ${portable_sources})
+    add_library(${ARG_PLATFORM_TARGET} STATIC ${platform_sources})
+    target_include_directories(${ARG_PLATFORM_TARGET} PUBLIC ${VEL_INCLUDE_ROOT})
+    target_link_libraries(${ARG_PLATFORM_TARGET} PUBLIC ${name})
+    target_link_libraries(${name} INTERFACE ${ARG_PLATFORM_TARGET})
+    vel_target_defaults(${ARG_PLATFORM_TARGET})
+  else()
+    add_library(${name} STATIC ${portable_sources} ${platform_sources})
+  endif()
   target_include_directories(${name} PUBLIC ${VEL_INCLUDE_ROOT})
   vel_target_defaults(${name})
 endfunction()

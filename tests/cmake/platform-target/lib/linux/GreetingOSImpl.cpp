@@ -1,0 +1,7 @@
+#include "lib/GreetingOSImpl.h"
+#include "lib/Greeting.h"
+
+std::string DETAIL::platformName()
+{
+    return decorated("linux");
+}
