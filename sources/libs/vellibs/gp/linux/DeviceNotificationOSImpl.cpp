@@ -1,6 +1,8 @@
 // The Linux half of the device notifications: GIO's volume monitor's mount signals.
 #include "gp/DeviceNotification.h"
 
+#include "gp/linux/GLibRef.h"
+
 #include <gio/gio.h>
 
 namespace Vel::GP
@@ -12,7 +14,7 @@ namespace
 /// its signals on the main context of the thread that started the service.
 struct tVolumeMonitorListener
 {
-    GVolumeMonitor* pMonitor = nullptr;
+    DETAIL::UniqueGObject<GVolumeMonitor> pMonitor;
     gulong uMountAdded = 0;
     gulong uMountRemoved = 0;
 };
@@ -21,15 +23,11 @@ tVolumeMonitorListener* s_pListener = nullptr;
 void notify(GMount* pMount, DeviceNotificationListener::eState eNewState)
 {
     // Mounts without a local path (remote locations without a FUSE path) are not volumes.
-    GFile* pRoot = g_mount_get_root(pMount);
+    const DETAIL::UniqueGObject<GFile> pRoot(g_mount_get_root(pMount));
     if (!pRoot)
         return;
-    if (gchar* pszPath = g_file_get_path(pRoot))
-    {
-        DeviceNotification::onVolumeChanged(eNewState, pszPath);
-        g_free(pszPath);
-    }
-    g_object_unref(pRoot);
+    if (const DETAIL::UniqueGMemory<gchar> pszPath{g_file_get_path(pRoot.get())})
+        DeviceNotification::onVolumeChanged(eNewState, pszPath.get());
 }
 
 void onMountAdded(GVolumeMonitor*, GMount* pMount, gpointer)
@@ -46,11 +44,11 @@ void onMountRemoved(GVolumeMonitor*, GMount* pMount, gpointer)
 bool DeviceNotification::initOS()
 {
     auto* pListener = new tVolumeMonitorListener;
-    pListener->pMonitor = g_volume_monitor_get();
-    pListener->uMountAdded =
-        g_signal_connect(pListener->pMonitor, "mount-added", G_CALLBACK(onMountAdded), nullptr);
-    pListener->uMountRemoved =
-        g_signal_connect(pListener->pMonitor, "mount-removed", G_CALLBACK(onMountRemoved), nullptr);
+    pListener->pMonitor.reset(g_volume_monitor_get());
+    pListener->uMountAdded = g_signal_connect(pListener->pMonitor.get(), "mount-added",
+                                              G_CALLBACK(onMountAdded), nullptr);
+    pListener->uMountRemoved = g_signal_connect(pListener->pMonitor.get(), "mount-removed",
+                                                G_CALLBACK(onMountRemoved), nullptr);
     s_pListener = pListener;
     return true;
 }
@@ -59,10 +57,9 @@ void DeviceNotification::deInitOS()
 {
     if (!s_pListener)
         return;
-    g_signal_handler_disconnect(s_pListener->pMonitor, s_pListener->uMountAdded);
-    g_signal_handler_disconnect(s_pListener->pMonitor, s_pListener->uMountRemoved);
-    g_object_unref(s_pListener->pMonitor);
-    delete s_pListener;
+    g_signal_handler_disconnect(s_pListener->pMonitor.get(), s_pListener->uMountAdded);
+    g_signal_handler_disconnect(s_pListener->pMonitor.get(), s_pListener->uMountRemoved);
+    delete s_pListener; // and with it the monitor's reference
     s_pListener = nullptr;
 }
 

@@ -1,11 +1,11 @@
 // HID identities from udev: the hidraw nodes' USB parents and their attributes.
 #include "usb-devices/linux/HIDDeviceOSImpl.h"
 
+#include "gp/linux/UdevRef.h"
 #include "usb-devices/HIDDeviceInfos.h"
 #include "usb-devices/linux/USBServiceTable.h"
 
 #include <boost/locale/encoding_utf.hpp>
-#include <libudev.h>
 #include <libusb.h>
 
 #include <algorithm>
@@ -20,32 +20,9 @@ namespace Vel::VHL2
 namespace
 {
 
-// Owns one libudev object.
-template <typename T, T* (*pfnUnref)(T*)>
-class UdevRef
-{
-public:
-    explicit UdevRef(T* p)
-        : m_p(p)
-    {
-    }
-    ~UdevRef()
-    {
-        if (m_p)
-            pfnUnref(m_p);
-    }
-    UdevRef(const UdevRef&) = delete;
-    UdevRef& operator=(const UdevRef&) = delete;
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p;
-};
-
-using Udev = UdevRef<udev, &udev_unref>;
-using UdevDevice = UdevRef<udev_device, &udev_device_unref>;
-using UdevEnumerate = UdevRef<udev_enumerate, &udev_enumerate_unref>;
+using GP::DETAIL::UniqueUdev;
+using GP::DETAIL::UniqueUdevDevice;
+using GP::DETAIL::UniqueUdevEnumerate;
 
 std::string_view trimmed(const char* psz)
 {
@@ -96,9 +73,9 @@ void readTextAttribute(udev_device* pDevice, const char* pszName, std::string& s
 }
 
 // The usb_device with this bus number and address, or null.
-udev_device* newUSBDeviceAt(udev* pUdev, unsigned uBus, unsigned uAddress)
+UniqueUdevDevice newUSBDeviceAt(udev* pUdev, unsigned uBus, unsigned uAddress)
 {
-    UdevEnumerate enumerate(udev_enumerate_new(pUdev));
+    const UniqueUdevEnumerate enumerate(udev_enumerate_new(pUdev));
     if (!enumerate)
         return nullptr;
     udev_enumerate_add_match_subsystem(enumerate.get(), "usb");
@@ -108,14 +85,13 @@ udev_device* newUSBDeviceAt(udev* pUdev, unsigned uBus, unsigned uAddress)
     udev_list_entry* pEntry = nullptr;
     udev_list_entry_foreach(pEntry, udev_enumerate_get_list_entry(enumerate.get()))
     {
-        udev_device* pDevice =
-            udev_device_new_from_syspath(pUdev, udev_list_entry_get_name(pEntry));
-        if (!pDevice)
+        UniqueUdevDevice device(
+            udev_device_new_from_syspath(pUdev, udev_list_entry_get_name(pEntry)));
+        if (!device)
             continue;
-        if (numberAttribute(pDevice, "busnum", 10, 0xFF) == uBus &&
-            numberAttribute(pDevice, "devnum", 10, 0xFF) == uAddress)
-            return pDevice;
-        udev_device_unref(pDevice);
+        if (numberAttribute(device.get(), "busnum", 10, 0xFF) == uBus &&
+            numberAttribute(device.get(), "devnum", 10, 0xFF) == uAddress)
+            return device;
     }
     return nullptr;
 }
@@ -141,10 +117,10 @@ bool HIDDevice::OSImpl::getHIDDeviceInfo(unsigned uService, USBDeviceInfo& info,
     const unsigned uAddress = libusb_get_device_address(pUSBDevice);
     libusb_unref_device(pUSBDevice);
 
-    Udev context(udev_new());
+    const UniqueUdev context(udev_new());
     if (!context)
         return false;
-    UdevDevice device(newUSBDeviceAt(context.get(), uBus, uAddress));
+    const UniqueUdevDevice device = newUSBDeviceAt(context.get(), uBus, uAddress);
     if (!device)
         return false;
     readHexAttribute(device.get(), "idVendor", info.uVendorID);
@@ -178,10 +154,10 @@ std::uint32_t DETAIL::copyServiceOfHIDRaw(udev_device* pHIDRaw)
 std::vector<std::uint32_t> HIDDevice::OSImpl::copyHIDServices()
 {
     std::vector<std::uint32_t> collServices;
-    Udev context(udev_new());
+    const UniqueUdev context(udev_new());
     if (!context)
         return collServices;
-    UdevEnumerate enumerate(udev_enumerate_new(context.get()));
+    const UniqueUdevEnumerate enumerate(udev_enumerate_new(context.get()));
     if (!enumerate)
         return collServices;
     udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw");
@@ -190,7 +166,7 @@ std::vector<std::uint32_t> HIDDevice::OSImpl::copyHIDServices()
     udev_list_entry* pEntry = nullptr;
     udev_list_entry_foreach(pEntry, udev_enumerate_get_list_entry(enumerate.get()))
     {
-        UdevDevice hidraw(
+        const UniqueUdevDevice hidraw(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(pEntry)));
         if (!hidraw)
             continue;

@@ -12,7 +12,6 @@
 
 #include <glib-unix.h>
 #include <glib.h>
-#include <libudev.h>
 #include <libusb.h>
 #include <poll.h>
 
@@ -305,7 +304,7 @@ bool DETAIL::USBDeviceFactoryOSImpl::startWatching()
     libusb_handle_events_timeout_completed(pUSBContext, &zero, nullptr);
     // Set before the watcher is listed: from then on a hot-plug callback on another thread
     // reads it to wake the context.
-    m_pContext = g_main_context_ref_thread_default();
+    m_pContext.reset(g_main_context_ref_thread_default());
     {
         std::lock_guard<std::mutex> lock(s_mtxWatchers);
         m_uWatchKey = ++s_uLastWatchKey;
@@ -381,8 +380,8 @@ bool DETAIL::USBDeviceFactoryOSImpl::startWatching()
                     g_source_add_unix_fd(&pSource->base, (*pp)->fd, G_IO_IN));
         libusb_free_pollfds(ppFds);
     }
-    m_pSource = &pSource->base;
-    g_source_attach(m_pSource, m_pContext);
+    m_pSource.reset(&pSource->base);
+    g_source_attach(m_pSource.get(), m_pContext.get());
     return m_eClass != eClassHID || startHIDRawMonitor();
 }
 
@@ -399,19 +398,21 @@ gboolean onHIDRawReady(gint, GIOCondition, gpointer pImpl)
 
 bool DETAIL::USBDeviceFactoryOSImpl::startHIDRawMonitor()
 {
-    m_pUdev = udev_new();
+    m_pUdev.reset(udev_new());
     if (m_pUdev)
-        m_pHIDRawMonitor = udev_monitor_new_from_netlink(m_pUdev, "udev");
+        m_pHIDRawMonitor.reset(udev_monitor_new_from_netlink(m_pUdev.get(), "udev"));
     if (!m_pHIDRawMonitor ||
-        udev_monitor_filter_add_match_subsystem_devtype(m_pHIDRawMonitor, "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(m_pHIDRawMonitor) < 0)
+        udev_monitor_filter_add_match_subsystem_devtype(m_pHIDRawMonitor.get(), "hidraw", nullptr) <
+            0 ||
+        udev_monitor_enable_receiving(m_pHIDRawMonitor.get()) < 0)
     {
         VHL2_TRACE(Logging::eWarning, "cannot watch hidraw devices through udev\n");
         return false;
     }
-    m_pHIDRawSource = g_unix_fd_source_new(udev_monitor_get_fd(m_pHIDRawMonitor), G_IO_IN);
-    g_source_set_callback(m_pHIDRawSource, G_SOURCE_FUNC(&onHIDRawReady), this, nullptr);
-    g_source_attach(m_pHIDRawSource, m_pContext);
+    m_pHIDRawSource.reset(
+        g_unix_fd_source_new(udev_monitor_get_fd(m_pHIDRawMonitor.get()), G_IO_IN));
+    g_source_set_callback(m_pHIDRawSource.get(), G_SOURCE_FUNC(&onHIDRawReady), this, nullptr);
+    g_source_attach(m_pHIDRawSource.get(), m_pContext.get());
     return true;
 }
 
@@ -419,13 +420,13 @@ void DETAIL::USBDeviceFactoryOSImpl::onHIDRawEvents()
 {
     const unsigned uGeneration = m_uGeneration;
     // The monitor's socket does not block: null once it is drained.
-    while (udev_device* pDevice = udev_monitor_receive_device(m_pHIDRawMonitor))
+    while (const GP::DETAIL::UniqueUdevDevice device{
+        udev_monitor_receive_device(m_pHIDRawMonitor.get())})
     {
-        const char* pszAction = udev_device_get_action(pDevice);
+        const char* pszAction = udev_device_get_action(device.get());
         const std::uint32_t uService = pszAction && std::string_view(pszAction) == "add"
-                                           ? DETAIL::copyServiceOfHIDRaw(pDevice)
+                                           ? DETAIL::copyServiceOfHIDRaw(device.get())
                                            : 0;
-        udev_device_unref(pDevice);
         if (uService != 0)
             onDeviceAdded(this, {uService});
         if (m_uGeneration != uGeneration)
@@ -446,7 +447,7 @@ int DETAIL::USBDeviceFactoryOSImpl::onHotplug(libusb_context*, libusb_device* pD
         std::lock_guard<std::mutex> lockEvents(pImpl->m_mtxEvents);
         pImpl->m_collEvents.push_back({iEvent == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, uService});
     }
-    g_main_context_wakeup(pImpl->m_pContext);
+    g_main_context_wakeup(pImpl->m_pContext.get());
     return 0;
 }
 
@@ -495,33 +496,12 @@ void DETAIL::USBDeviceFactoryOSImpl::deInit()
         libusb_hotplug_deregister_callback(DETAIL::usbContext(), m_iHotplugHandle);
         m_bHotplugRegistered = false;
     }
-    if (m_pHIDRawSource)
-    {
-        g_source_destroy(m_pHIDRawSource);
-        g_source_unref(m_pHIDRawSource);
-        m_pHIDRawSource = nullptr;
-    }
-    if (m_pHIDRawMonitor)
-    {
-        udev_monitor_unref(m_pHIDRawMonitor);
-        m_pHIDRawMonitor = nullptr;
-    }
-    if (m_pUdev)
-    {
-        udev_unref(m_pUdev);
-        m_pUdev = nullptr;
-    }
-    if (m_pSource)
-    {
-        g_source_destroy(m_pSource);
-        g_source_unref(m_pSource);
-        m_pSource = nullptr;
-    }
-    if (m_pContext)
-    {
-        g_main_context_unref(m_pContext);
-        m_pContext = nullptr;
-    }
+    // The sources go before what they watch and before their context.
+    m_pHIDRawSource.reset();
+    m_pHIDRawMonitor.reset();
+    m_pUdev.reset();
+    m_pSource.reset();
+    m_pContext.reset();
     std::deque<tEvent> collEvents;
     {
         std::lock_guard<std::mutex> lock(m_mtxEvents);

@@ -1,6 +1,8 @@
 // The libusb and udev half of the device factory: enumeration, matching and hot-plug watching.
 #pragma once
 
+#include "gp/linux/GLibRef.h"
+#include "gp/linux/UdevRef.h"
 #include "usb-devices/USBDeviceFactoryOSImpl.h"
 
 #include <cstdint>
@@ -11,10 +13,6 @@
 
 struct libusb_context;
 struct libusb_device;
-struct udev;
-struct udev_monitor;
-typedef struct _GMainContext GMainContext;
-typedef struct _GSource GSource;
 
 namespace Vel::VHL2::DETAIL
 {
@@ -88,13 +86,13 @@ private:
     bool m_bHotplugRegistered = false;
     int m_iHotplugHandle = 0;
     std::uintptr_t m_uWatchKey = 0;
-    GMainContext* m_pContext = nullptr;
-    GSource* m_pSource = nullptr;
+    GP::DETAIL::UniqueGMainContext m_pContext;
+    GP::DETAIL::UniqueAttachedGSource m_pSource;
     /// HID classes only: hidraw nodes appear after their USB device, so arrivals come from
     /// a udev monitor; removals still come from libusb.
-    udev* m_pUdev = nullptr;
-    udev_monitor* m_pHIDRawMonitor = nullptr;
-    GSource* m_pHIDRawSource = nullptr;
+    GP::DETAIL::UniqueUdev m_pUdev;
+    GP::DETAIL::UniqueUdevMonitor m_pHIDRawMonitor;
+    GP::DETAIL::UniqueAttachedGSource m_pHIDRawSource;
     std::mutex m_mtxEvents;
     std::deque<tEvent> m_collEvents;
 
