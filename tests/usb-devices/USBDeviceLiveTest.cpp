@@ -2,11 +2,13 @@
 #include "ControllerFixture.h"
 
 #include "usb-devices/USBDevice.h"
+#include "usb-devices/USBDeviceFactory.h"
 #include "usb-devices/linux/USBDeviceOSImpl.h"
 #include "usb-devices/linux/USBServiceTable.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using Vel::Q7R3Sim::ControllerConfig;
@@ -256,3 +258,102 @@ TEST_F(USBDeviceLiveTest, RequestAfterTheDeviceWasUnpluggedFailsWithNoSuchDevice
     m_device.disconnect();
     EXPECT_FALSE(m_device.open(m_uService));
 }
+
+namespace
+{
+
+/// A device that stops answering one GET_DESCRIPTOR of an information read. Opening the
+/// handle makes requests 1 to 4 (the device descriptor, three strings), so the handle's reads
+/// start at 5; the discovery reader opens a device interface of its own and starts at 1 (the
+/// handle stays closed: the simulated bus keeps one URB queue per plug, not per open file).
+struct tUnansweredRead
+{
+    const char* pszName;
+    unsigned uOrdinal; ///< the unanswered GET_DESCRIPTOR
+    enum eReader
+    {
+        eHandle,      ///< the open handle's device info
+        eDiscovery,   ///< the factory's reader, as discovery and the re-attach scan use
+        eStringAlone, ///< one string descriptor
+    } eRead;
+    bool bRead;                  ///< what the reader answers
+    const char* pszManufacturer; ///< afterwards; "stale" when it was not touched
+};
+
+class USBDeviceUnansweredReadTest : public USBDeviceLiveTest,
+                                    public ::testing::WithParamInterface<tUnansweredRead>
+{
+};
+
+const tUnansweredRead kUnansweredReads[] = {
+    {"DeviceDescriptorOfTheHandle", 5, tUnansweredRead::eHandle, false, "stale"},
+    {"ManufacturerOfTheHandle", 6, tUnansweredRead::eHandle, true, ""},
+    {"DeviceDescriptorInDiscovery", 1, tUnansweredRead::eDiscovery, false, "stale"},
+    {"ManufacturerInDiscovery", 2, tUnansweredRead::eDiscovery, true, ""},
+    {"StringDescriptor", 5, tUnansweredRead::eStringAlone, false, "stale"},
+};
+
+} // namespace
+
+TEST_P(USBDeviceUnansweredReadTest, GivesUpAfterTheTimeOutAsAFailedRead)
+{
+    const tUnansweredRead& test = GetParam();
+    ControllerConfig config = testConfig();
+    config.collRequestFaults = {
+        {eRequestKind::eGetDescriptor, test.uOrdinal, eRequestFaultAction::eNoAnswer}};
+    replug(config);
+    const std::uint32_t uService = service();
+    const bool bDiscovery = test.eRead == tUnansweredRead::eDiscovery;
+    const Vel::VHL2::USBDeviceOSHandle handle{uService};
+    const Vel::VHL2::USBDeviceFilter plainDevice;
+    if (!bDiscovery)
+    {
+        ASSERT_TRUE(m_device.open(uService));
+        ASSERT_EQ(requests(eRequestKind::eGetDescriptor).size(), 4u);
+    }
+
+    Vel::VHL2::USBDeviceInfo info;
+    info.strManufacturer = "stale";
+    std::u16string strText = u"stale";
+    bool bRead = false;
+    const auto start = std::chrono::steady_clock::now();
+    switch (test.eRead)
+    {
+    case tUnansweredRead::eHandle:
+        bRead = m_device.osImpl().getDeviceInfo(info);
+        break;
+    case tUnansweredRead::eDiscovery:
+        bRead = Vel::VHL2::USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(handle, plainDevice,
+                                                                                info, true);
+        break;
+    case tUnansweredRead::eStringAlone:
+        bRead = Vel::VHL2::DETAIL::USBDeviceOSImpl::getDescriptorString(
+            m_device.osImpl().getDeviceInterface(), 1, strText);
+        info.strManufacturer = toUTF8(strText);
+        break;
+    }
+    // Generous: without a time-out the read would wait until the device went away.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(bRead, test.bRead);
+    EXPECT_EQ(info.strManufacturer, test.pszManufacturer);
+    if (test.bRead)
+    {
+        // The other texts still come in.
+        EXPECT_EQ(info.strProduct, "Sorvel Q7 R3");
+        EXPECT_EQ(info.strSerialNumber, "Q7R3-000123");
+    }
+
+    const auto collRecords = requests(eRequestKind::eGetDescriptor);
+    ASSERT_GE(collRecords.size(), test.uOrdinal);
+    EXPECT_EQ(collRecords[test.uOrdinal - 1].eResult, eRequestResult::eNoAnswer);
+    // The device answers again afterwards, and the same reader reads it.
+    Vel::VHL2::USBDeviceInfo again;
+    EXPECT_TRUE(bDiscovery ? Vel::VHL2::USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(
+                                 handle, plainDevice, again, true)
+                           : m_device.osImpl().getDeviceInfo(again));
+    EXPECT_EQ(again.strManufacturer, "Pelmar");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, USBDeviceUnansweredReadTest, ::testing::ValuesIn(kUnansweredReads),
+                         [](const ::testing::TestParamInfo<tUnansweredRead>& info)
+                         { return std::string(info.param.pszName); });

@@ -31,8 +31,7 @@ public:
     /// bmAttributes bits that the host consults.
     static constexpr std::uint8_t kManifestationTolerant = 0x04;
     static constexpr std::uint8_t kWillDetach = 0x08;
-    /// Time-out of every DFU and vendor request, in milliseconds.
-    static constexpr unsigned kRequestTimeoutMs = 5000;
+    // Every DFU and vendor request has the library's time-out, USBDevice::kRequestTimeoutMs.
 
     /// Opens the device for the handle's service, reads its information and its DFU
     /// descriptors. True only when it is open and has a DFU interface; without one it stays

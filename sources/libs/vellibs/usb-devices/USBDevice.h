@@ -24,6 +24,10 @@ public:
     static constexpr Status kStatusSuccess = 0;
     static constexpr Status kStatusNotConnected = 0x0BADBABE;
 
+    /// Time-out of the library's own requests (descriptor reads, DFU and vendor requests),
+    /// in milliseconds: a device that stops answering fails the read instead of blocking.
+    static constexpr unsigned kRequestTimeoutMs = 5000;
+
     /// One control request on the default pipe.
     struct Request
     {

@@ -39,8 +39,9 @@ public:
     /// The retained service; 0 when none.
     virtual unsigned getService() const = 0;
 
-    /// The open device's ids, release and texts. The texts are read from the device; a
-    /// string that cannot be read leaves its text empty. False when not open or when the device
+    /// The open device's ids, release and texts. The texts are read from the device with
+    /// requests bounded by `USBDevice::kRequestTimeoutMs`; a string that cannot be read (or
+    /// is not answered in time) leaves its text empty. False when not open or when the device
     /// descriptor cannot be read (the ids may then be set already).
     virtual bool getDeviceInfo(USBDeviceInfo& info) const = 0;
     /// Optional: the version of the driver that serves the device; false where the platform

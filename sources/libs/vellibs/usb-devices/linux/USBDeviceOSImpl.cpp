@@ -42,8 +42,9 @@ USBDevice::Status sendRequest(libusb_device_handle* pInterface, USBDevice::Reque
     return USBDevice::kStatusSuccess;
 }
 
-// GET_DESCRIPTOR on the default pipe into collBuffer (its size is wLength), without a
-// time-out; uBytesTransferred is the reply's length.
+// GET_DESCRIPTOR on the default pipe into collBuffer (its size is wLength), with the
+// library's time-out: a device that stops answering must not block discovery or the re-attach
+// scan. uBytesTransferred is the reply's length.
 USBDevice::Status getDescriptor(libusb_device_handle* pInterface, std::uint16_t wValue,
                                 std::uint16_t wIndex, std::vector<std::uint8_t>& collBuffer,
                                 std::uint32_t& uBytesTransferred)
@@ -55,7 +56,7 @@ USBDevice::Status getDescriptor(libusb_device_handle* pInterface, std::uint16_t 
     request.wIndex = wIndex;
     request.wLength = static_cast<std::uint16_t>(collBuffer.size());
     request.pData = collBuffer.data();
-    const USBDevice::Status status = sendRequest(pInterface, request, 0);
+    const USBDevice::Status status = sendRequest(pInterface, request, USBDevice::kRequestTimeoutMs);
     uBytesTransferred = status == USBDevice::kStatusSuccess ? request.uBytesTransferred : 0;
     return status;
 }

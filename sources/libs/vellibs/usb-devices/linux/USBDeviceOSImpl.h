@@ -45,9 +45,11 @@ public:
     static DeviceInterface* getUSBDeviceInterfaceFor(unsigned uService);
     static void releaseUSBDeviceInterface(DeviceInterface* pInterface);
     /// Ids and release from the cached device descriptor; with texts also the three
-    /// strings, read with requests without time-out. Missing strings leave texts empty.
+    /// strings, each request bounded by `USBDevice::kRequestTimeoutMs`. A device descriptor
+    /// that does not come in time fails the read; missing strings leave texts empty.
     static bool getDeviceInfo(DeviceInterface* pInterface, USBDeviceInfo& info, bool bWithStrings);
-    /// String descriptor uIndex in US English; the text is untouched on failure.
+    /// String descriptor uIndex in US English, bounded by `USBDevice::kRequestTimeoutMs`;
+    /// the text is untouched on failure.
     static bool getDescriptorString(DeviceInterface* pInterface, std::uint8_t uIndex,
                                     std::u16string& strText);
 
