@@ -7,9 +7,9 @@ if(VEL_SANITIZE)
   add_link_options(${VEL_SANITIZER_FLAGS})
 endif()
 
-# vel_target_defaults(<target>): warnings as errors.
+# vel_target_defaults(<target>): warnings as errors, shadowed names among them.
 function(vel_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
 endfunction()
 
 # vel_add_library(<name> DIR <folder> [PLATFORM_TARGET <platform-name>])

@@ -223,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(tReleaseCase{0x0026, "0.2.6", true}, tReleaseCase{0x0027, "0.2.7", false},
                       tReleaseCase{0x0100, "1.0.0", false}, tReleaseCase{0x0110, "1.1.0", false},
                       tReleaseCase{0x00AB, "0.10.11", false}),
-    [](const auto& info)
+    [](const auto& testInfo)
     {
         char szName[16];
-        std::snprintf(szName, sizeof szName, "Release%04X", info.param.uRelease);
+        std::snprintf(szName, sizeof szName, "Release%04X", testInfo.param.uRelease);
         return std::string(szName);
     });
 

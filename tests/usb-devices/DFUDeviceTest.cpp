@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"PastTotalLength", Sim::eConfigFault::ePastTotalLength, false,
                  DFUDevice::eModeNone, 0,
                  "invalid descriptor size: pNext->bLength = 9, uRemainingSize = 6\n"}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<WalkCase>& testInfo) { return testInfo.param.pszName; });
 
 // ---- block numbering ----------------------------------------------------------------------
 
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, DFUDownloadTest,
                                                         2048},
                                            DownloadCase{"ShorterThanOneBlock", 100, 2048, 2048},
                                            DownloadCase{"LargestTransferSize", 223476, 8191, 4096}),
-                         [](const ::testing::TestParamInfo<DownloadCase>& info)
-                         { return info.param.pszName; });
+                         [](const ::testing::TestParamInfo<DownloadCase>& testInfo)
+                         { return testInfo.param.pszName; });
 
 TEST_F(DFUDeviceTest, RefusesTransferSizesOutsideOneTo8191)
 {
@@ -684,7 +684,7 @@ INSTANTIATE_TEST_SUITE_P(
                         c.collRequestFaults = {stall(Sim::eRequestKind::eGetStatus, 6)};
                     },
                     DFU::errUNKNOWN, "DFU_GETSTATUS", kStalled}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.pszName; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.pszName; });
 
 TEST_F(DFUDeviceTest, RefusesWithoutImageOrOutsideDFUMode)
 {

@@ -88,7 +88,7 @@ TEST_P(DescriptorWalkTest, VisitsDescriptorsAndReportsMalformedLengths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, DescriptorWalkTest, ::testing::ValuesIn(kWalkCases),
-                         [](const auto& info) { return std::string(info.param.pszName); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.pszName); });
 
 TEST(DescriptorTest, NullStartEndsTheWalkSilently)
 {

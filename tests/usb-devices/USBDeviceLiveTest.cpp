@@ -355,5 +355,5 @@ TEST_P(USBDeviceUnansweredReadTest, GivesUpAfterTheTimeOutAsAFailedRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, USBDeviceUnansweredReadTest, ::testing::ValuesIn(kUnansweredReads),
-                         [](const ::testing::TestParamInfo<tUnansweredRead>& info)
-                         { return std::string(info.param.pszName); });
+                         [](const ::testing::TestParamInfo<tUnansweredRead>& testInfo)
+                         { return std::string(testInfo.param.pszName); });

@@ -40,9 +40,9 @@ std::size_t decodeAt(const char* p, char32_t& cp)
 
 } // namespace
 
-utf8_iterator::utf8_iterator(const char* pszText, std::int32_t eNormalisation)
+utf8_iterator::utf8_iterator(const char* pszText, std::int32_t iNormalisation)
     : m_pCurrent(pszText)
-    , m_eNormalisation(eNormalisation)
+    , m_eNormalisation(iNormalisation)
 {
     ++*this;
 }

@@ -30,7 +30,7 @@ public:
     /// The empty iterator.
     utf8_iterator() = default;
     /// Reads the first character of `pszText` (null gives the empty iterator).
-    explicit utf8_iterator(const char* pszText, std::int32_t eNormalisation = eNone);
+    explicit utf8_iterator(const char* pszText, std::int32_t iNormalisation = eNone);
 
     char32_t operator*() const noexcept { return m_codepoints[0]; }
     const char32_t* codepoints() const noexcept { return m_codepoints; }

@@ -286,15 +286,14 @@ const USBDeviceFilter USBDeviceDB::VelDevice63Display = {eUSBDeviceTypeDeviceInt
 
 USBDeviceDB::Entry::Entry(std::initializer_list<const char*> names,
                           std::initializer_list<const USBDeviceFilter*> filters,
-                          std::uint16_t uProductID, std::uint16_t uSecondID,
-                          const char* pszReportLayout,
-                          const std::array<std::uint8_t, 16>& deviceValues)
+                          std::uint16_t uProduct, std::uint16_t uSecond, const char* pszLayout,
+                          const std::array<std::uint8_t, 16>& values)
     : collNames(names)
     , collFilters(filters)
-    , uProductID(uProductID)
-    , uSecondID(uSecondID)
-    , pszReportLayout(pszReportLayout)
-    , deviceValues(deviceValues)
+    , uProductID(uProduct)
+    , uSecondID(uSecond)
+    , pszReportLayout(pszLayout)
+    , deviceValues(values)
 {
 }
 

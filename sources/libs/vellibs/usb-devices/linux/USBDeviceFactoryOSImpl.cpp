@@ -354,8 +354,8 @@ bool DETAIL::USBDeviceFactoryOSImpl::startWatching()
             auto* pSource = reinterpret_cast<tWatchSource*>(pBase);
             if (anyFdReady(pSource))
             {
-                timeval zero{0, 0};
-                libusb_handle_events_timeout_completed(DETAIL::usbContext(), &zero, nullptr);
+                timeval noWait{0, 0};
+                libusb_handle_events_timeout_completed(DETAIL::usbContext(), &noWait, nullptr);
             }
             pSource->pImpl->dispatchEvents();
             return G_SOURCE_CONTINUE;
