@@ -15,6 +15,9 @@ if(VEL_BUILD_TESTS)
   find_package(GTest REQUIRED)
   pkg_check_modules(UMOCKDEV REQUIRED IMPORTED_TARGET umockdev-1.0)
   find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+  # The tree is formatted with Debian 12's clang-format (14); other versions format otherwise.
+  find_program(CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
+  find_package(Git QUIET)
 endif()
 
 # dfu-util judges the simulated controller in the tests, and the DFU benchmark runs it.
