@@ -3,11 +3,14 @@
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -284,8 +287,26 @@ TEST(GetTextLoader, LoadsTheCatalogueOfADomainFromTheResources)
     boost::filesystem::remove(path);
 }
 
+namespace
+{
+/// The chosen locale is process-wide (the library domain loads its catalogue for it): put
+/// back what the test found.
+class ScopedLocaleChoice
+{
+public:
+    ScopedLocaleChoice() { std::memcpy(m_szSaved, GetTextLoader::s_Locale, sizeof m_szSaved); }
+    ~ScopedLocaleChoice() { std::memcpy(GetTextLoader::s_Locale, m_szSaved, sizeof m_szSaved); }
+    ScopedLocaleChoice(const ScopedLocaleChoice&) = delete;
+    ScopedLocaleChoice& operator=(const ScopedLocaleChoice&) = delete;
+
+private:
+    char m_szSaved[sizeof GetTextLoader::s_Locale];
+};
+} // namespace
+
 TEST(GetTextLoader, ChoosesTheLanguage)
 {
+    const ScopedLocaleChoice choice;
     GetTextLoader::initLocale("de-AT");
     EXPECT_STREQ(GetTextLoader::s_Locale, "DEU");
     GetTextLoader::initLocale("pt-BR");
@@ -301,10 +322,10 @@ TEST(GetTextLoader, ChoosesTheLanguage)
     EXPECT_EQ(chooseLocalisation({}, shipped), "ENG");
     EXPECT_EQ(chooseLocalisation({"de"}, {}), "ENG");
 
-    ::setenv("LANGUAGE", "fr_CA::it", 1);
-    ::setenv("LC_ALL", "", 1);
-    ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
-    ::setenv("LANG", "de_DE.UTF-8", 1);
+    Vel::GP::Test::ScopedEnvironment environment({{"LANGUAGE", "fr_CA::it"},
+                                                  {"LC_ALL", ""},
+                                                  {"LC_MESSAGES", "es_ES.UTF-8"},
+                                                  {"LANG", "de_DE.UTF-8"}});
     EXPECT_EQ(Vel::GP::DETAIL::preferredLanguages(),
               (std::vector<std::string>{"fr_CA", "it", "es_ES.UTF-8"}));
     {
@@ -314,9 +335,7 @@ TEST(GetTextLoader, ChoosesTheLanguage)
         GetTextLoader::initLocale("");
         EXPECT_STREQ(GetTextLoader::s_Locale, "FRA");
     }
-    ::unsetenv("LANGUAGE");
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::unsetenv("LANG");
+    for (const char* pszName : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.set(pszName, nullptr);
     EXPECT_TRUE(Vel::GP::DETAIL::preferredLanguages().empty());
 }
