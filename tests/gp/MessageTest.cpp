@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -235,9 +236,12 @@ public:
         const int iSpawned =
             ::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
         ::close(fds[1]);
+        // Xvfb writes the display's number once it listens; 30 s without it is a failure.
         std::string strDisplay;
+        pollfd ready = {fds[0], POLLIN, 0};
         char c;
-        while (iSpawned == 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (iSpawned == 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 &&
+               c != '\n')
             strDisplay += c;
         ::close(fds[0]);
         if (iSpawned != 0 || strDisplay.empty())
@@ -252,8 +256,20 @@ public:
     {
         if (m_pid > 0)
         {
+            // A server that does not end within 10 s is killed (and leaves its socket).
             ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+            bool bEnded = false;
+            for (int i = 0; i < 1000 && !bEnded; ++i)
+            {
+                bEnded = ::waitpid(m_pid, nullptr, WNOHANG) != 0;
+                if (!bEnded)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!bEnded)
+            {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, nullptr, 0);
+            }
             m_pid = -1;
         }
     }
