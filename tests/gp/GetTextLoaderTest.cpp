@@ -9,9 +9,13 @@
 
 #include <boost/filesystem.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,6 +256,22 @@ struct LocalisationFolder
         : path(boost::filesystem::path(vel::system::get_current_bundle_resources_path()) /
                (std::string(pszCode) + ".lproj"))
     {
+        // The resource folder is the executable's, shared by the processes of it that CTest
+        // runs side by side (each case alone, and the whole suite): the folder is made and
+        // used under an exclusive lock of the resource folder, so no other process removes
+        // it meanwhile. A lock not had within 10 s fails the test instead of waiting on.
+        iLock = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (iLock >= 0 && ::flock(iLock, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                ADD_FAILURE() << "the resource folder stayed locked by another process";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(iLock, 0) << "cannot open " << path.parent_path();
         bMade = boost::filesystem::create_directories(path);
     }
     ~LocalisationFolder()
@@ -259,10 +279,15 @@ struct LocalisationFolder
         boost::system::error_code error;
         if (bMade)
             boost::filesystem::remove(path, error);
+        if (iLock >= 0)
+            ::close(iLock);
     }
+    LocalisationFolder(const LocalisationFolder&) = delete;
+    LocalisationFolder& operator=(const LocalisationFolder&) = delete;
 
     boost::filesystem::path path;
     bool bMade = false;
+    int iLock = -1;
 };
 } // namespace
 
