@@ -41,7 +41,8 @@ function(vel_add_library name)
 endfunction()
 
 # vel_add_test_suite(<name> DIR <folder> LIBS <libs...> [ENVIRONMENT <k=v>...]):
-# one GoogleTest executable made of every .cpp in <folder>, registered with CTest.
+# one GoogleTest executable made of every .cpp in <folder>, registered with CTest case by
+# case and once more whole (<name>.whole_shuffled).
 function(vel_add_test_suite name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -67,6 +68,14 @@ function(vel_add_test_suite name)
       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  endif()
+  # The whole executable as one process, in an order of its own each run (the seed is in the
+  # output): each discovered case runs alone, which hides a test that depends on what another
+  # left behind.
+  add_test(NAME ${name}.whole_shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.whole_shuffled PROPERTIES LABELS ${name} TIMEOUT 600)
+  if(env)
+    set_tests_properties(${name}.whole_shuffled PROPERTIES ENVIRONMENT "${env}")
   endif()
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "gp/Application.h"
 
+#include "ScopedApplicationIdentity.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,9 +9,12 @@
 
 using Vel::GP::Application;
 using Vel::GP::FileTypeMacMagic;
+using Vel::GP::Test::ScopedApplicationIdentity;
 
+// Both tests start from the defaults: whoever changed the identity before put it back.
 TEST(Application, NameIsCutAt255Bytes)
 {
+    const ScopedApplicationIdentity identity;
     EXPECT_STREQ(Application::getName(), "Velmora");
 
     const std::string strLong(300, 'n');
@@ -25,6 +30,7 @@ TEST(Application, NameIsCutAt255Bytes)
 
 TEST(Application, SignatureIsBigEndianFourCharacterCode)
 {
+    const ScopedApplicationIdentity identity;
     EXPECT_EQ(Application::getSignature().value(), 0x3F3F3F3Fu);
     Application::setSignature("Q7R3");
     EXPECT_EQ(Application::getSignature().value(), 0x51375233u);

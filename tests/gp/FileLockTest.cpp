@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -124,22 +125,43 @@ TEST_F(FileLock, FailuresAreReportedOnStandardError)
     }
 }
 
-// Waits until some thread of this process is queued on a lock of the file.
-void waitUntilBlocked(const fs::path& path)
+/// Waits until some thread of this process is queued on a lock of the file. Answers false
+/// (and says why) when the waiter came back without waiting, or after 10 s: a guard, not a
+/// timing check.
+bool waitUntilBlocked(const fs::path& path, const std::atomic<bool>& bWaiterDone)
 {
     struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        ADD_FAILURE() << "cannot stat " << path;
+        return false;
+    }
     const std::string strInode = ":" + std::to_string(info.st_ino) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;)
     {
         std::ifstream locks("/proc/locks");
-        ASSERT_TRUE(locks) << "/proc/locks is needed to see the waiting lock";
+        if (!locks)
+        {
+            ADD_FAILURE() << "/proc/locks is needed to see the waiting lock";
+            return false;
+        }
         std::string strLine;
         while (std::getline(locks, strLine))
         {
             if (strLine.find("-> FLOCK") != std::string::npos &&
                 strLine.find(strInode) != std::string::npos)
-                return;
+                return true;
+        }
+        if (bWaiterDone)
+        {
+            ADD_FAILURE() << "the lock came back without waiting for the holder";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "no lock of the file was seen waiting within 10 s";
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -153,11 +175,20 @@ TEST_F(FileLock, WaitingLockLetsOtherThreadsWorkAndUnlock)
     ASSERT_TRUE(vel::filesystem::lock_file(file_handle(fdHolder)));
 
     bool bWaiterLocked = false;
-    std::thread waiter([&] { bWaiterLocked = vel::filesystem::lock_file(file_handle(fdWaiter)); });
-    waitUntilBlocked(m_path);
+    std::atomic<bool> bWaiterDone = false;
+    std::thread waiter(
+        [&]
+        {
+            bWaiterLocked = vel::filesystem::lock_file(file_handle(fdWaiter));
+            bWaiterDone = true;
+        });
+    const bool bBlocked = waitUntilBlocked(m_path, bWaiterDone);
 
     // While the waiter waits, the other lock operations go on and its unlock can happen.
-    EXPECT_FALSE(vel::filesystem::try_lock_file(file_handle(fdProbe)));
+    if (bBlocked)
+    {
+        EXPECT_FALSE(vel::filesystem::try_lock_file(file_handle(fdProbe)));
+    }
     EXPECT_TRUE(vel::filesystem::unlock_file(file_handle(fdHolder)));
     waiter.join();
     EXPECT_TRUE(bWaiterLocked);

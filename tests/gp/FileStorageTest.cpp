@@ -59,7 +59,8 @@ public:
             ::close(release[1]);
             ::close(ready[0]);
             const int iFd = ::open(path.c_str(), O_RDONLY);
-            const char cLocked = iFd >= 0 && ::flock(iFd, LOCK_EX) == 0 ? 'y' : 'n';
+            // The file is the test's own: a lock not taken at once is a failure, not a wait.
+            const char cLocked = iFd >= 0 && ::flock(iFd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &cLocked, 1);
             char c;
             (void)!::read(release[0], &c, 1);

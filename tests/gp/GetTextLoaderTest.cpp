@@ -3,12 +3,19 @@
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +256,22 @@ struct LocalisationFolder
         : path(boost::filesystem::path(vel::system::get_current_bundle_resources_path()) /
                (std::string(pszCode) + ".lproj"))
     {
+        // The resource folder is the executable's, shared by the processes of it that CTest
+        // runs side by side (each case alone, and the whole suite): the folder is made and
+        // used under an exclusive lock of the resource folder, so no other process removes
+        // it meanwhile. A lock not had within 10 s fails the test instead of waiting on.
+        iLock = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (iLock >= 0 && ::flock(iLock, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                ADD_FAILURE() << "the resource folder stayed locked by another process";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(iLock, 0) << "cannot open " << path.parent_path();
         bMade = boost::filesystem::create_directories(path);
     }
     ~LocalisationFolder()
@@ -256,10 +279,15 @@ struct LocalisationFolder
         boost::system::error_code error;
         if (bMade)
             boost::filesystem::remove(path, error);
+        if (iLock >= 0)
+            ::close(iLock);
     }
+    LocalisationFolder(const LocalisationFolder&) = delete;
+    LocalisationFolder& operator=(const LocalisationFolder&) = delete;
 
     boost::filesystem::path path;
     bool bMade = false;
+    int iLock = -1;
 };
 } // namespace
 
@@ -284,8 +312,26 @@ TEST(GetTextLoader, LoadsTheCatalogueOfADomainFromTheResources)
     boost::filesystem::remove(path);
 }
 
+namespace
+{
+/// The chosen locale is process-wide (the library domain loads its catalogue for it): put
+/// back what the test found.
+class ScopedLocaleChoice
+{
+public:
+    ScopedLocaleChoice() { std::memcpy(m_szSaved, GetTextLoader::s_Locale, sizeof m_szSaved); }
+    ~ScopedLocaleChoice() { std::memcpy(GetTextLoader::s_Locale, m_szSaved, sizeof m_szSaved); }
+    ScopedLocaleChoice(const ScopedLocaleChoice&) = delete;
+    ScopedLocaleChoice& operator=(const ScopedLocaleChoice&) = delete;
+
+private:
+    char m_szSaved[sizeof GetTextLoader::s_Locale];
+};
+} // namespace
+
 TEST(GetTextLoader, ChoosesTheLanguage)
 {
+    const ScopedLocaleChoice choice;
     GetTextLoader::initLocale("de-AT");
     EXPECT_STREQ(GetTextLoader::s_Locale, "DEU");
     GetTextLoader::initLocale("pt-BR");
@@ -301,10 +347,10 @@ TEST(GetTextLoader, ChoosesTheLanguage)
     EXPECT_EQ(chooseLocalisation({}, shipped), "ENG");
     EXPECT_EQ(chooseLocalisation({"de"}, {}), "ENG");
 
-    ::setenv("LANGUAGE", "fr_CA::it", 1);
-    ::setenv("LC_ALL", "", 1);
-    ::setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
-    ::setenv("LANG", "de_DE.UTF-8", 1);
+    Vel::GP::Test::ScopedEnvironment environment({{"LANGUAGE", "fr_CA::it"},
+                                                  {"LC_ALL", ""},
+                                                  {"LC_MESSAGES", "es_ES.UTF-8"},
+                                                  {"LANG", "de_DE.UTF-8"}});
     EXPECT_EQ(Vel::GP::DETAIL::preferredLanguages(),
               (std::vector<std::string>{"fr_CA", "it", "es_ES.UTF-8"}));
     {
@@ -314,9 +360,7 @@ TEST(GetTextLoader, ChoosesTheLanguage)
         GetTextLoader::initLocale("");
         EXPECT_STREQ(GetTextLoader::s_Locale, "FRA");
     }
-    ::unsetenv("LANGUAGE");
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::unsetenv("LANG");
+    for (const char* pszName : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.set(pszName, nullptr);
     EXPECT_TRUE(Vel::GP::DETAIL::preferredLanguages().empty());
 }

@@ -10,6 +10,8 @@
 #include "gp/SystemInfo.h"
 #include "gp/VolumeManager.h"
 
+#include "ScopedApplicationIdentity.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -50,8 +52,10 @@ void expectStopped()
 }
 } // namespace
 
+// The start sets the application's identity, also when a later step fails.
 TEST(Lib, StartsAndStopsTheServices)
 {
+    const Vel::GP::Test::ScopedApplicationIdentity identity;
     ASSERT_TRUE(Lib::init("Q7R3", "PELMAR Q7 R3 UPDATER"));
     EXPECT_TRUE(Lib::s_bInitialized);
     EXPECT_STREQ(Application::getName(), "PELMAR Q7 R3 UPDATER");
@@ -77,6 +81,7 @@ TEST(Lib, StartsAndStopsTheServices)
 
 TEST(Lib, AFailingStepStopsEverythingStarted)
 {
+    const Vel::GP::Test::ScopedApplicationIdentity identity;
     for (eLibStartStep eStep : {eLibStartStep::eSystemInfo, eLibStartStep::eFileTypeManager,
                                 eLibStartStep::eDeviceNotification, eLibStartStep::eVolumeManager})
     {

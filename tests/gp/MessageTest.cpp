@@ -3,14 +3,19 @@
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
+#include "ScopedApplicationIdentity.h"
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -57,12 +62,6 @@ struct MessageTest : ::testing::Test
     void TearDown() override { Message::s_showMessageFunctor = nullptr; }
 };
 
-/// Makes sure no display is reachable for the rest of this process.
-void forgetDisplay()
-{
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-}
 } // namespace
 
 TEST_F(MessageTest, ReplacementFunctionAnswers)
@@ -146,6 +145,7 @@ TEST_F(MessageTest, ButtonSetsWithTranslatedTitles)
 
 TEST_F(MessageTest, TextsAreCleanedAndTheTitleDefaultsToTheApplicationName)
 {
+    const Vel::GP::Test::ScopedApplicationIdentity identity;
     Vel::GP::Application::setName("Test Updater");
     const char szBroken[] = "caf\xC3\xA9 \xFF ok";
     const auto alert = Vel::GP::DETAIL::makeAlert(szBroken, Message::eOK, Message::eButtonNone,
@@ -157,7 +157,10 @@ TEST_F(MessageTest, TextsAreCleanedAndTheTitleDefaultsToTheApplicationName)
 
 TEST_F(MessageTest, WithoutADisplayTheMessageGoesToStandardError)
 {
-    forgetDisplay();
+    // GTK has not found a display in this process (the real dialogs run in a child of
+    // their own), and without these it finds none.
+    const Vel::GP::Test::ScopedEnvironment environment(
+        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
     struct tCase
     {
         Message::eType eType;
@@ -233,9 +236,12 @@ public:
         const int iSpawned =
             ::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
         ::close(fds[1]);
+        // Xvfb writes the display's number once it listens; 30 s without it is a failure.
         std::string strDisplay;
+        pollfd ready = {fds[0], POLLIN, 0};
         char c;
-        while (iSpawned == 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (iSpawned == 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 &&
+               c != '\n')
             strDisplay += c;
         ::close(fds[0]);
         if (iSpawned != 0 || strDisplay.empty())
@@ -250,8 +256,20 @@ public:
     {
         if (m_pid > 0)
         {
+            // A server that does not end within 10 s is killed (and leaves its socket).
             ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+            bool bEnded = false;
+            for (int i = 0; i < 1000 && !bEnded; ++i)
+            {
+                bEnded = ::waitpid(m_pid, nullptr, WNOHANG) != 0;
+                if (!bEnded)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!bEnded)
+            {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, nullptr, 0);
+            }
             m_pid = -1;
         }
     }
@@ -276,15 +294,17 @@ std::thread pressKeyIn(const std::string& strTitle, const char* pszKey)
         pszKey;
     return std::thread([strCommand] { (void)!std::system(strCommand.c_str()); });
 }
-} // namespace
 
-TEST_F(MessageTest, RealDialogAnswersTheKeyPressed)
+/// Shows the real dialogs on a display of their own and presses a key in each; answers how
+/// many cases went wrong, each told on standard error.
+int runRealDialogs()
 {
-    if (!onPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(onPath("xdotool"));
     VirtualDisplay display;
-    ASSERT_TRUE(display.start());
+    if (!display.start())
+    {
+        std::fputs("Xvfb did not start\n", stderr);
+        return 1;
+    }
 
     // Should a dialog never close, taking the display away ends the run instead of hanging.
     std::mutex mtxDone;
@@ -312,16 +332,21 @@ TEST_F(MessageTest, RealDialogAnswersTheKeyPressed)
         {Message::eOKCancel, Message::eButtonCancel, "Return", Message::eButtonCancel},
     };
     int iCase = 0;
+    int iFailures = 0;
     for (const tCase& c : cases)
     {
-        SCOPED_TRACE(c.pszKey);
         const std::string strTitle =
             "Message test " + std::to_string(::getpid()) + "-" + std::to_string(iCase++);
         std::thread presser = pressKeyIn(strTitle, c.pszKey);
-        EXPECT_EQ(Message::show("Stop the update? %s%n", c.eType, c.eDefault, Message::eIconWarning,
-                                strTitle.c_str()),
-                  c.eExpected);
+        const Message::eButton ePressed = Message::show(
+            "Stop the update? %s%n", c.eType, c.eDefault, Message::eIconWarning, strTitle.c_str());
         presser.join();
+        if (ePressed != c.eExpected)
+        {
+            std::fprintf(stderr, "case %d (%s): button %d, expected %d\n", iCase - 1, c.pszKey,
+                         static_cast<int>(ePressed), static_cast<int>(c.eExpected));
+            ++iFailures;
+        }
     }
 
     {
@@ -330,4 +355,18 @@ TEST_F(MessageTest, RealDialogAnswersTheKeyPressed)
     }
     cvDone.notify_one();
     watchdog.join();
+    return iFailures;
+}
+} // namespace
+
+// GTK stays bound to the display it first opened for the rest of the process, and that
+// display goes away with the test: the dialogs run in a child process of their own
+// (re-executed, as the parent has threads), so the other tests still see no display.
+TEST_F(MessageTest, RealDialogAnswersTheKeyPressed)
+{
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(onPath("xdotool"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runRealDialogs()), ::testing::ExitedWithCode(0), "");
 }

@@ -2,6 +2,8 @@
 // which every result must also keep the band invariants.
 #include "gp/Region.h"
 
+#include "RegionHeapFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -205,11 +207,22 @@ Region regionOf(std::initializer_list<Rect> rects)
     return region;
 }
 
-class RegionTest : public ::testing::Test
+class RegionTest : public Vel::GP::Test::RegionHeapFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(Region::init()); }
-    void TearDown() override { Region::deInit(); }
+    void SetUp() override
+    {
+        RegionHeapFixture::SetUp();
+        if (!HasFatalFailure())
+        {
+            ASSERT_TRUE(Region::init());
+        }
+    }
+    void TearDown() override
+    {
+        Region::deInit();
+        RegionHeapFixture::TearDown();
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -544,7 +557,11 @@ TEST_F(RegionTest, RandomOperationsMatchPixelSets)
 // Out of memory, an operation leaves well-formed regions: `add` and `intersect` leave the
 // target unchanged when it is a source and empty otherwise, `addFast` a region between the
 // old one and the union.
-TEST(RegionOutOfMemory, OperationsLeaveWellFormedRegions)
+class RegionOutOfMemory : public Vel::GP::Test::RegionHeapFixture
+{
+};
+
+TEST_F(RegionOutOfMemory, OperationsLeaveWellFormedRegions)
 {
     auto& heap = Region::s_heap;
     ASSERT_EQ(heap.packetCount(), 0u);

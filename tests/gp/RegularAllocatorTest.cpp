@@ -3,6 +3,8 @@
 #include "gp/RegularAllocator.h"
 #include "gp/Region.h"
 
+#include "RegionHeapFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,7 +32,12 @@ const std::int32_t g_iItemsAtStaticInit = []
     return region.getCount();
 }();
 
-TEST(RegularAllocator, UsableBeforeInitAndKeepsNothingUnconfigured)
+/// The tests share the regions' allocator with the rest of the process.
+class RegularAllocator : public Vel::GP::Test::RegionHeapFixture
+{
+};
+
+TEST_F(RegularAllocator, UsableBeforeInitAndKeepsNothingUnconfigured)
 {
     EXPECT_EQ(g_iItemsAtStaticInit, 3);
     auto& heap = Region::s_heap;
@@ -47,7 +54,7 @@ TEST(RegularAllocator, UsableBeforeInitAndKeepsNothingUnconfigured)
     EXPECT_EQ(heap.bytesHeld(), 0u);
 }
 
-TEST(RegularAllocator, InitConfiguresTheRegionSizes)
+TEST_F(RegularAllocator, InitConfiguresTheRegionSizes)
 {
     auto& heap = Region::s_heap;
     ASSERT_TRUE(Region::init());
@@ -76,7 +83,7 @@ TEST(RegularAllocator, InitConfiguresTheRegionSizes)
     EXPECT_FALSE(heap.isConfigured());
 }
 
-TEST(RegularAllocator, PacketsDoubleAndReturnWhenEmpty)
+TEST_F(RegularAllocator, PacketsDoubleAndReturnWhenEmpty)
 {
     auto& heap = Region::s_heap;
     ASSERT_TRUE(Region::init());
@@ -108,7 +115,7 @@ TEST(RegularAllocator, PacketsDoubleAndReturnWhenEmpty)
     EXPECT_EQ(heap.packetCount(), 0u);
 }
 
-TEST(RegularAllocator, GrowthStopsAtTheCap)
+TEST_F(RegularAllocator, GrowthStopsAtTheCap)
 {
     Vel::GP::DA::RegularAllocator<Item> allocator(4, 10);
     std::vector<Item*> items;
@@ -143,7 +150,7 @@ TEST(RegularAllocator, GrowthStopsAtTheCap)
     EXPECT_EQ(none.packetCount(), 0u);
 }
 
-TEST(RegularAllocator, Flags)
+TEST_F(RegularAllocator, Flags)
 {
     using Base = Vel::GP::DETAIL::RegularAllocatorBase;
     {
@@ -180,7 +187,7 @@ TEST(RegularAllocator, Flags)
 
 // Every block begins with a pointer, so blocks of any item size start pointer-aligned, and
 // so do their items.
-TEST(RegularAllocator, OddItemSizesKeepBlocksAligned)
+TEST_F(RegularAllocator, OddItemSizesKeepBlocksAligned)
 {
     using Odd = std::array<char, 12>;
     Vel::GP::DA::RegularAllocator<Odd> allocator(3, 100);
@@ -199,7 +206,7 @@ TEST(RegularAllocator, OddItemSizesKeepBlocksAligned)
 
 // A region that outlives the last stop must not write into released memory: its packet
 // stays until its items come back.
-TEST(RegularAllocator, RegionOutlivingTheLastDeInitKeepsItsPacket)
+TEST_F(RegularAllocator, RegionOutlivingTheLastDeInitKeepsItsPacket)
 {
     auto& heap = Region::s_heap;
     ASSERT_TRUE(Region::init());
@@ -219,7 +226,7 @@ TEST(RegularAllocator, RegionOutlivingTheLastDeInitKeepsItsPacket)
     EXPECT_EQ(heap.bytesHeld(), 0u);
 }
 
-TEST(RegularAllocator, SharedAcrossThreads)
+TEST_F(RegularAllocator, SharedAcrossThreads)
 {
     ASSERT_TRUE(Region::init());
     std::vector<std::thread> threads;

@@ -1,5 +1,7 @@
 #include "gp/StringCropper.h"
 
+#include "ScopedEnvironment.h"
+
 #include <boost/filesystem/exception.hpp>
 #include <gtest/gtest.h>
 
@@ -567,44 +569,7 @@ TEST_F(StringCropperAliasTest, AddAliasNeedsASlash)
               (std::map<std::string, std::string>{{"/srv/data", "[data]"}}));
 }
 
-namespace
-{
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> collValues)
-    {
-        for (const auto& [pszName, pszValue] : collValues)
-        {
-            const char* pszOld = std::getenv(pszName);
-            m_collSaved.push_back({pszName, pszOld != nullptr, pszOld ? pszOld : ""});
-            ::setenv(pszName, pszValue, 1);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const tSaved& saved : m_collSaved)
-        {
-            if (saved.bWasSet)
-                ::setenv(saved.strName.c_str(), saved.strValue.c_str(), 1);
-            else
-                ::unsetenv(saved.strName.c_str());
-        }
-    }
-
-private:
-    struct tSaved
-    {
-        std::string strName;
-        bool bWasSet;
-        std::string strValue;
-    };
-    std::vector<tSaved> m_collSaved;
-};
-
-} // namespace
+using Vel::GP::Test::ScopedEnvironment;
 
 // The standard folders themselves, with a home folder of the test's own and no user-folder
 // settings: Music is the home folder's "Music".

@@ -2,6 +2,8 @@
 #include "gp/SystemInfo2.h"
 #include "gp/SystemInfoOSImpl.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,15 +96,14 @@ TEST(SystemInfo, ParsesKernelReleases)
 
 TEST(SystemInfo, InitReadsThisMachineAndTheLocaleEnvironment)
 {
-    // Each test runs in its own process, so the environment may be changed here.
-    ::setenv("LANGUAGE", "de_DE:fr", 1);
-    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    Vel::GP::Test::ScopedEnvironment environment(
+        {{"LANGUAGE", "de_DE:fr"}, {"LC_ALL", "ja_JP.UTF-8"}});
     ASSERT_TRUE(SystemInfo::init());
     EXPECT_EQ(SystemInfo::s_eOSLanguage, SystemInfo::eGerman);
     EXPECT_EQ(SystemInfo::s_eOSLocale, SystemInfo::eJapanese);
 
-    ::unsetenv("LANGUAGE");
-    ::setenv("LC_ALL", "C", 1);
+    environment.set("LANGUAGE", nullptr);
+    environment.set("LC_ALL", "C");
     ASSERT_TRUE(SystemInfo::init());
     EXPECT_EQ(SystemInfo::s_eOSLanguage, SystemInfo::eOtherLanguage);
 

@@ -43,19 +43,32 @@ struct ExitCheck
 
 __attribute__((init_priority(101))) ExitCheck g_exitCheck;
 
+/// Plugs a device and holds its service past the end of main, as the worker's open device
+/// holds its own; then exits. Status 2 when the set-up failed.
+[[noreturn]] void holdTheTablesAndExit()
+{
+    const unsigned uDevNum = Vel::VHL2::Test::DiscoveryTestbed::shared().plug({});
+    g_uHeldService =
+        DETAIL::USBServiceTable::registerDeviceAt(2, static_cast<std::uint8_t>(uDevNum));
+    if (g_uHeldService == 0 ||
+        USBDeviceDB::getDeviceFilter(0x2E4A, 0x4B60, eUSBDeviceTypeDeviceInterface) !=
+            &USBDeviceDB::PelmarSorvelQ7R3DFU)
+    {
+        std::fputs("no service or no device filter before the exit\n", stderr);
+        std::_Exit(2);
+    }
+    g_bCheckAtExit = true;
+    std::exit(0);
+}
+
 } // namespace
 
+// The exit under test ends a process: it runs in a child of its own (re-executed, as the
+// parent has threads), so the device and the service it holds never reach the other tests.
 TEST(LibraryExitTest, TablesStayUsableWhileTheProcessExits)
 {
     ASSERT_TRUE(Vel::VHL2::Test::DiscoveryTestbed::isPreloadActive())
         << "run under umockdev-wrapper (LD_PRELOAD=libumockdev-preload.so.0)";
-    const unsigned uDevNum = Vel::VHL2::Test::DiscoveryTestbed::shared().plug({});
-
-    // A service held past the end of main, as the worker's open device holds its own.
-    g_uHeldService =
-        DETAIL::USBServiceTable::registerDeviceAt(2, static_cast<std::uint8_t>(uDevNum));
-    ASSERT_NE(g_uHeldService, 0u);
-    ASSERT_EQ(USBDeviceDB::getDeviceFilter(0x2E4A, 0x4B60, eUSBDeviceTypeDeviceInterface),
-              &USBDeviceDB::PelmarSorvelQ7R3DFU);
-    g_bCheckAtExit = true;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(holdTheTablesAndExit(), ::testing::ExitedWithCode(0), "");
 }

@@ -68,14 +68,19 @@ std::size_t utf8_iterator::decodeBase()
 {
     m_uStep = 0;
     m_codepoints[0] = 0;
+    m_codepoints[1] = 0;
     if (!m_pCurrent || *m_pCurrent == '\0')
         return 0;
     char32_t cp = 0;
     const std::size_t uBytes = decodeAt(m_pCurrent, cp);
     if (uBytes == 0)
+    {
+        // Standing still here would keep a loop up to the end from ever getting there.
+        m_uStep = 1;
+        ++m_pCurrent;
         return 0;
+    }
     m_codepoints[0] = cp;
-    m_codepoints[1] = 0;
     return uBytes;
 }
 
@@ -100,8 +105,11 @@ bool utf8_iterator::import_next_nfd_codepoint()
             detail::decomposeCharacter(m_pCurrent, uBytes, m_codepoints, kMaxCodepoints - 1);
         if (uCount == 0)
         {
+            // Read as 0 like an invalid byte, and stepped over for the same reason.
             m_codepoints[0] = 0;
             m_codepoints[1] = 0;
+            m_uStep = uBytes;
+            m_pCurrent += uBytes;
             return false;
         }
         // Clear what a longer earlier decomposition left behind.

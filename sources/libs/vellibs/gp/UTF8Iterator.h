@@ -12,8 +12,11 @@ namespace vel::string
 /// Reads one character per step. The current character is `codepoints()[0]`; further entries
 /// (the marks NFC could not compose, or the rest of an NFD decomposition) follow, ended by a
 /// zero. The text must stay alive and be zero-terminated; the iterator never reads past the
-/// terminator. At the end of the text, and on a byte that is not valid UTF-8, the current code
-/// point is 0 and nothing is consumed.
+/// terminator. At the end of the text the current code point is 0 and nothing is consumed. A
+/// byte that starts no valid character (a stray continuation byte, a sequence broken or cut
+/// by the terminator, an overlong form, a surrogate) is read as 0 too, but stepped over, one
+/// byte at a time, so that a loop up to the end iterator gets there; a character NFD cannot
+/// decompose is read as 0 and stepped over whole.
 class utf8_iterator
 {
 public:
@@ -45,7 +48,8 @@ public:
     /// Reads the next character with the import of the iterator's normalisation.
     utf8_iterator& operator++();
 
-    /// Each answers whether a character was read.
+    /// Each answers whether a character was read (false at the end and on what is stepped
+    /// over as 0).
     bool import_next_codepoint();
     bool import_next_nfc_codepoint();
     bool import_next_nfd_codepoint();
@@ -56,7 +60,8 @@ public:
     }
 
 private:
-    /// Decodes the base character at `m_pCurrent` into the first entry; 0 on failure.
+    /// Decodes the base character at `m_pCurrent` into the first entry and answers its bytes;
+    /// 0 at the end, and after stepping over a byte that starts no valid character.
     std::size_t decodeBase();
 
     char32_t m_codepoints[kMaxCodepoints] = {};
