@@ -24,6 +24,10 @@ public:
     static constexpr Status kStatusSuccess = 0;
     static constexpr Status kStatusNotConnected = 0x0BADBABE;
 
+    /// The most data bytes one control transfer carries on this platform. DFU lets a host
+    /// send shorter blocks than wTransferSize.
+    static constexpr unsigned kMaxControlData = 4096;
+
     /// One control request on the default pipe.
     struct Request
     {
