@@ -21,8 +21,9 @@ namespace
 
 using VHL2::DFUDevice;
 
-// The controller's DFU-mode product id is its application-mode id plus 2.
-constexpr std::uint16_t kDFUModeProductIdOffset = 2;
+// The installed version of a controller found in DFU mode: its bcdDevice is the boot
+// loader's, and whether an application firmware still runs is unknown.
+constexpr const char* kUnknownVersion = "-";
 
 constexpr auto kJoinWait = boost::chrono::milliseconds(500);
 
@@ -73,7 +74,7 @@ bool PQ7R3UpdaterUpgradeLogic::connectInNormalMode()
     if (!m_device->isConnected())
     {
         // Left in DFU mode, for example by an interrupted update.
-        filter.uProductID = static_cast<std::uint16_t>(filter.uProductID + kDFUModeProductIdOffset);
+        filter.uProductID = DFUDevice::dfuModeProductId(filter.uProductID);
         factory.initWithDeviceFilter(filter, false);
     }
     factory.deInit();
@@ -108,6 +109,14 @@ void PQ7R3UpdaterUpgradeLogic::getDeviceInfo(VHL2::USBDeviceInfo& info,
     info.strProduct = device.strProduct;
     info.strSerialNumber = device.strSerialNumber;
 
+    // A controller in DFU mode may have no firmware left to run (an interrupted update): its
+    // release is the boot loader's, so it is always offered the update.
+    if (m_device->getMode() == DFUDevice::eModeDFU)
+    {
+        installedVersion = kUnknownVersion;
+        updateAvailable = true;
+        return;
+    }
     const int iRelease = device.uReleaseNumber;
     installedVersion = GP::StringUtil::formatPrintf("%d.%d.%d", iRelease >> 8,
                                                     (iRelease >> 4) & 0xF, iRelease & 0xF);

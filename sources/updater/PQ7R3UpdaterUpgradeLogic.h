@@ -78,8 +78,9 @@ public:
     void onDeviceFound(const VHL2::USBDeviceOSHandle& handle, const VHL2::USBDeviceFilter& filter);
     /// Sets newestVersion to "0.2.7". With a connected device: its identity into info, its
     /// release as "major.minor.patch" (high byte, then the two nibbles of the low byte) into
-    /// installedVersion, and whether the release is below 0x0027. Without one: only info's
-    /// release (0) and updateAvailable (false) change.
+    /// installedVersion, and whether the release is below 0x0027; connected in DFU mode,
+    /// installedVersion "-" and an update always offered. Without one: only info's release
+    /// (0) and updateAvailable (false) change.
     void getDeviceInfo(VHL2::USBDeviceInfo& info, std::string& installedVersion,
                        std::string& newestVersion, bool& updateAvailable) const;
     /// Switches the connected device into DFU mode; true at once when it is already there.

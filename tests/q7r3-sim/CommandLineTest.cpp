@@ -42,6 +42,12 @@ TEST(SimCommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator
                        "product:odd",
                        "--config-fault",
                        "alt-between",
+                       "--updated-config-fault",
+                       "no-configuration",
+                       "--boot-loader-release",
+                       "0100",
+                       "--silent-manifestation",
+                       "--no-boot-after-failed-download",
                        "--",
                        "dfu-util",
                        "-l",
@@ -64,6 +70,10 @@ TEST(SimCommandLineTest, OptionsSetTheControllerAndTheCommandFollowsTheSeparator
     EXPECT_EQ(config.eStringFaultTarget, eDeviceString::eProduct);
     EXPECT_EQ(config.eStringFaultKind, eStringFault::eOddLength);
     EXPECT_EQ(config.eConfigurationFault, eConfigFault::eAltBetween);
+    EXPECT_EQ(config.eUpdatedConfigurationFault, eConfigFault::eNoConfiguration);
+    EXPECT_EQ(config.uBootLoaderRelease, std::optional<std::uint16_t>(0x0100));
+    EXPECT_TRUE(config.bSilentManifestation);
+    EXPECT_TRUE(config.bNoBootAfterFailedDownload);
     EXPECT_FALSE(commandLine.bHelp); // after "--" it belongs to the command
     EXPECT_EQ(commandLine.collCommand, (std::vector<std::string>{"dfu-util", "-l", "--help"}));
 }
@@ -81,6 +91,9 @@ TEST(SimCommandLineTest, BadOptionsAreRefused)
         {"--stall", "nothing:1", "--", "true"},
         {"--string-fault", "serial:long", "--", "true"},
         {"--config-fault", "odd", "--", "true"},
+        {"--updated-config-fault", "protocol0-intf1", "--", "true"},
+        {"--boot-loader-release", "10000", "--", "true"},
+        {"--silent-manifestation=1", "--", "true"},
         {"--poll-timeout", "-1", "--", "true"},
         {"--report"},
     };

@@ -479,5 +479,182 @@ TEST_F(SimulatedControllerTest, DestroyingWithAPendingReenumerationIsClean)
     // must wake it without leaving it to read the discarded event.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     m_pController.reset();
-    EXPECT_FALSE(m_port.events().empty());
+    // Only the first plug and its removal: the discarded re-enumeration plugged nothing.
+    const auto collEvents = m_port.events();
+    ASSERT_EQ(collEvents.size(), 2u);
+    EXPECT_TRUE(collEvents[0].bPlug);
+    EXPECT_FALSE(collEvents[1].bPlug);
+}
+
+TEST_F(SimulatedControllerTest, ZeroLengthBlockRepeatsOrFollowsTheLastBlockNumber)
+{
+    struct tCase
+    {
+        const char* pszName;
+        unsigned uBlocks;
+        std::uint16_t uZeroLengthNumber;
+        eDFUState eExpectedState;
+        eDFUStatus eExpectedStatus;
+    };
+    const tCase aCases[] = {
+        {"repeats", 3, 2, eDFUState::eManifest, eDFUStatus::eOK},
+        {"follows", 3, 3, eDFUState::eManifest, eDFUStatus::eOK},
+        {"one before", 3, 1, eDFUState::eError, eDFUStatus::eErrAddress},
+        {"one beyond", 3, 4, eDFUState::eError, eDFUStatus::eErrAddress},
+        {"from zero", 3, 0, eDFUState::eError, eDFUStatus::eErrAddress},
+        // Block numbers are 16 bits: after block 65535 comes 0.
+        {"follows across the wrap", 65536, 0, eDFUState::eManifest, eDFUStatus::eOK},
+        {"repeats across the wrap", 65536, 65535, eDFUState::eManifest, eDFUStatus::eOK},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        ControllerConfig config = dfuConfig();
+        config.uBusyCount = 0;
+        config.collExpectedImage.assign(test.uBlocks, 0x3C);
+        start(config);
+        for (unsigned uBlock = 0; uBlock < test.uBlocks; ++uBlock)
+        {
+            ASSERT_EQ(dnload(static_cast<std::uint16_t>(uBlock), {0x3C}).eResult,
+                      eRequestResult::eOK);
+            ASSERT_EQ(getStatus().eState, eDFUState::eDNLoadIdle);
+        }
+        ASSERT_EQ(dnload(test.uZeroLengthNumber, {}).eResult, eRequestResult::eOK);
+        const tStatus status = getStatus();
+        EXPECT_EQ(status.eState, test.eExpectedState);
+        EXPECT_EQ(status.eStatus, test.eExpectedStatus);
+        m_pController.reset();
+    }
+}
+
+TEST_F(SimulatedControllerTest, SilentManifestationAnswersNothingUntilItsPollTimeout)
+{
+    for (const std::uint8_t uAttributes :
+         {std::uint8_t(eCanDnload | eManifestationTolerant), std::uint8_t(eCanDnload)})
+    {
+        SCOPED_TRACE(int(uAttributes));
+        ControllerConfig config = dfuConfig();
+        config.uAttributes = uAttributes;
+        config.uManifestTime = 200;
+        config.bSilentManifestation = true;
+        start(config);
+        ASSERT_TRUE(download(config.collExpectedImage, 2048));
+        const auto tpManifest = std::chrono::steady_clock::now();
+        const tStatus manifest = getStatus();
+        ASSERT_EQ(manifest.eState, eDFUState::eManifest);
+        EXPECT_EQ(manifest.uPollTimeout, 200u);
+
+        // Deaf to every request, a stall being an answer too.
+        std::uint8_t uState = 0;
+        EXPECT_EQ(request(0xA1, eGetState, 0, 1, &uState).eResult, eRequestResult::eNoAnswer);
+        EXPECT_EQ(getStatus().eResult, eRequestResult::eNoAnswer);
+        EXPECT_EQ(request(0x21, eAbort).eResult, eRequestResult::eNoAnswer);
+        std::vector<std::uint8_t> collDevice(18);
+        EXPECT_EQ(request(0x80, 0x06, 0x0100, 18, collDevice.data()).eResult,
+                  eRequestResult::eNoAnswer);
+        EXPECT_EQ(controller().state(), eDFUState::eManifest) << "nothing changed meanwhile";
+
+        std::this_thread::sleep_until(tpManifest + std::chrono::milliseconds(200));
+        if (uAttributes & eManifestationTolerant)
+        {
+            const tStatus idle = getStatus();
+            EXPECT_EQ(idle.eResult, eRequestResult::eOK);
+            EXPECT_EQ(idle.eState, eDFUState::eDFUIdle);
+        }
+        else
+            ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+        EXPECT_TRUE(controller().imageAccepted());
+        m_pController.reset();
+    }
+}
+
+TEST_F(SimulatedControllerTest, WithoutItsApplicationTheControllerComesBackInDFUMode)
+{
+    struct tCase
+    {
+        const char* pszName;
+        bool bFault;
+        /// Drives the controller from dfuIDLE to the point where it leaves DFU mode.
+        std::function<void(SimulatedControllerTest&)> fail;
+        bool bUSBReset;
+        bool bExpectedDFUMode;
+    };
+    const auto interrupted = [](SimulatedControllerTest& t)
+    { t.dnload(0, std::vector<std::uint8_t>(2048, 1)); };
+    const auto aborted = [](SimulatedControllerTest& t)
+    {
+        t.dnload(0, std::vector<std::uint8_t>(2048, 1));
+        while (t.getStatus().eState != eDFUState::eDNLoadIdle)
+        {
+        }
+        EXPECT_EQ(t.request(0x21, eAbort).eResult, eRequestResult::eOK);
+    };
+    const auto refused = [](SimulatedControllerTest& t)
+    {
+        auto coll = t.controller().config().collExpectedImage;
+        coll[100] ^= 0xFF;
+        EXPECT_TRUE(t.download(coll, 2048));
+        EXPECT_EQ(t.getStatus().eStatus, eDFUStatus::eErrVerify);
+    };
+    const auto untouched = [](SimulatedControllerTest&) {};
+    const tCase aCases[] = {
+        {"interrupted, reset", true, interrupted, true, true},
+        {"interrupted, 0xF3", true, interrupted, false, true},
+        {"aborted, 0xF3", true, aborted, false, true},
+        {"refused, reset", true, refused, true, true},
+        {"no download, 0xF3", true, untouched, false, false},
+        {"interrupted without the fault", false, interrupted, true, false},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        ControllerConfig config = dfuConfig();
+        config.bNoBootAfterFailedDownload = test.bFault;
+        config.uBootLoaderRelease = 0x0100;
+        const std::size_t uEventsBefore = m_port.events().size();
+        start(config);
+        EXPECT_EQ(descriptorWord(12), 0x0100) << "DFU mode shows the boot loader's release";
+        test.fail(*this);
+        if (test.bUSBReset)
+            controller().usbReset(m_port.session());
+        else
+            EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+        ASSERT_TRUE(controller().waitUntilPlugged(test.bExpectedDFUMode, kWait));
+        EXPECT_EQ(m_port.events().size() - uEventsBefore, 3u) << "plug, unplug, plug";
+        EXPECT_EQ(descriptorWord(10), test.bExpectedDFUMode ? 0x4B62 : 0x4B60);
+        EXPECT_EQ(descriptorWord(12), test.bExpectedDFUMode ? 0x0100 : 0x0026);
+        if (!test.bExpectedDFUMode)
+        {
+            m_pController.reset();
+            continue;
+        }
+
+        // The recovery: the whole image brings the application back, with the new release.
+        EXPECT_EQ(controller().state(), eDFUState::eDFUIdle);
+        ASSERT_TRUE(download(controller().config().collExpectedImage, 2048));
+        getStatus();
+        EXPECT_EQ(getStatus().eState, eDFUState::eDFUIdle);
+        EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+        ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+        EXPECT_EQ(descriptorWord(10), 0x4B60);
+        EXPECT_EQ(descriptorWord(12), 0x0027);
+        m_pController.reset();
+    }
+}
+
+TEST_F(SimulatedControllerTest, UpdatedConfigurationFaultShowsOnlyInTheNewApplication)
+{
+    ControllerConfig config = dfuConfig();
+    config.eUpdatedConfigurationFault = eConfigFault::eNoConfiguration;
+    start(config);
+    ASSERT_EQ(m_port.lastDescriptors().size(), 18u + 27u) << "DFU mode is unchanged";
+    ASSERT_TRUE(download(config.collExpectedImage, 2048));
+    getStatus();
+    EXPECT_EQ(getStatus().eState, eDFUState::eDFUIdle);
+    EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+    ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+    EXPECT_EQ(m_port.lastDescriptors().size(), 18u);
+    EXPECT_EQ(descriptorWord(16) >> 8, 0) << "bNumConfigurations";
+    std::vector<std::uint8_t> coll(255);
+    EXPECT_EQ(request(0x80, 0x06, 0x0200, 255, coll.data()).eResult, eRequestResult::eStall);
 }

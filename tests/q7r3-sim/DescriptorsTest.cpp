@@ -9,8 +9,8 @@ using namespace Vel::Q7R3Sim;
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
-const tIdentity kApplication{false, 0x0026, "Q7R3-000123"};
-const tIdentity kDFU{true, 0x0026, "Q7R3-000123"};
+const tIdentity kApplication{false, 0x0026, "Q7R3-000123", std::nullopt};
+const tIdentity kDFU{true, 0x0026, "Q7R3-000123", std::nullopt};
 } // namespace
 
 TEST(SimDescriptorsTest, ApplicationAndDfuModeLayouts)
@@ -70,6 +70,7 @@ TEST(SimDescriptorsTest, MalformedConfigurations)
          with({9, 2, 0,    0, 1, 1, 0, 0x80, 50,   9,    4,    0,
                0, 0, 0xFE, 1, 1, 0, 9, 0x21, 0x05, 0xE8, 0x03, 0x00},
               false)},
+        {eConfigFault::eNoConfiguration, {}},
     };
     for (const tCase& test : aCases)
     {
@@ -77,7 +78,25 @@ TEST(SimDescriptorsTest, MalformedConfigurations)
         ControllerConfig config;
         config.eConfigurationFault = test.eFault;
         EXPECT_EQ(configurationDescriptor(config, kApplication), test.collExpected);
+        // bNumConfigurations
+        EXPECT_EQ(deviceDescriptor(config, kApplication)[17],
+                  test.eFault == eConfigFault::eNoConfiguration ? 0 : 1);
     }
+}
+
+TEST(SimDescriptorsTest, TheIdentitysFaultReplacesTheConfigurations)
+{
+    ControllerConfig config;
+    config.eConfigurationFault = eConfigFault::eNoConfiguration;
+    tIdentity identity = kApplication;
+    identity.eConfigurationFault = eConfigFault::eNone;
+    EXPECT_EQ(configurationDescriptor(config, identity), configurationDescriptor({}, kApplication));
+    EXPECT_EQ(deviceDescriptor(config, identity)[17], 1);
+
+    config.eConfigurationFault = eConfigFault::eNone;
+    identity.eConfigurationFault = eConfigFault::eNoConfiguration;
+    EXPECT_TRUE(configurationDescriptor(config, identity).empty());
+    EXPECT_EQ(deviceDescriptor(config, identity)[17], 0);
 }
 
 TEST(SimDescriptorsTest, OddStrings)

@@ -247,6 +247,90 @@ TEST_F(UpgradeLogicLeftInDFUModeTest, IsFoundUnderItsDFUIdAndNeedsNoReset)
     EXPECT_EQ(requests().size(), uRequestsBefore);
 }
 
+// Found in DFU mode, the controller's bcdDevice is its boot loader's, which says nothing about
+// the firmware: whatever it is, the update is offered and the installed version is unknown.
+class UpgradeLogicDFUModeReportTest : public UpgradeLogicTest,
+                                      public ::testing::WithParamInterface<std::uint16_t>
+{
+protected:
+    void configure(Sim::ControllerConfig& config) override
+    {
+        config.bStartInDFUMode = true;
+        config.uBootLoaderRelease = GetParam();
+    }
+};
+
+TEST_P(UpgradeLogicDFUModeReportTest, OffersTheUpdateWithAnUnknownInstalledVersion)
+{
+    ASSERT_TRUE(logic().connectInNormalMode());
+    const tVersionReport report = reportOf(logic());
+    EXPECT_EQ(report.strNewest, "0.2.7");
+    EXPECT_EQ(report.strInstalled, "-");
+    EXPECT_TRUE(report.bUpdateAvailable);
+    EXPECT_EQ(report.info.uProductID, kDFUProductId);
+    EXPECT_EQ(report.info.uReleaseNumber, GetParam());
+    EXPECT_EQ(report.info.strSerialNumber, "Q7R3-000123");
+}
+
+INSTANTIATE_TEST_SUITE_P(BootLoaderReleases, UpgradeLogicDFUModeReportTest,
+                         ::testing::Values(0x0026, 0x0027, 0x0100),
+                         [](const auto& testInfo)
+                         {
+                             char szName[16];
+                             std::snprintf(szName, sizeof szName, "Release%04X", testInfo.param);
+                             return std::string(szName);
+                         });
+
+// A first update fails at its fourth block, and the controller's application then does not
+// boot: it comes back in DFU mode with its boot loader's release.
+class UpgradeLogicRecoveryTest : public UpgradeLogicTest
+{
+protected:
+    static constexpr std::uint16_t kBootLoaderRelease = 0x0100;
+
+    void configure(Sim::ControllerConfig& config) override
+    {
+        config.collRequestFaults = {
+            {Sim::eRequestKind::eDNLoad, 4, Sim::eRequestFaultAction::eStall}};
+        config.bNoBootAfterFailedDownload = true;
+        config.uBootLoaderRelease = kBootLoaderRelease;
+    }
+};
+
+TEST_F(UpgradeLogicRecoveryTest, ControllerLeftWithoutFirmwareIsOfferedAndFlashedInDFUMode)
+{
+    ASSERT_TRUE(logic().connectInNormalMode());
+    ASSERT_TRUE(reportOf(logic()).bUpdateAvailable);
+    ASSERT_NO_FATAL_FAILURE(enterDFUMode());
+    ASSERT_TRUE(logic().performUpdate(m_pResult));
+    ASSERT_EQ(finishedResult(), Logic::eResultTransferFailed);
+    ASSERT_TRUE(controller().waitUntilPlugged(true, 10s));
+
+    // The program started again: the controller is found only in DFU mode.
+    m_pLogic = std::make_unique<Logic>();
+    ASSERT_TRUE(logic().connectInNormalMode());
+    const tVersionReport stranded = reportOf(logic());
+    EXPECT_EQ(stranded.info.uProductID, kDFUProductId);
+    EXPECT_EQ(stranded.info.uReleaseNumber, kBootLoaderRelease);
+    EXPECT_EQ(stranded.strInstalled, "-");
+    ASSERT_TRUE(stranded.bUpdateAvailable);
+
+    const std::size_t uRequestsBefore = requests().size();
+    ASSERT_TRUE(logic().resetIntoUpdateMode());
+    EXPECT_EQ(requests().size(), uRequestsBefore) << "already in DFU mode";
+    ASSERT_TRUE(logic().performUpdate(m_pResult));
+    EXPECT_EQ(finishedResult(), Logic::eResultImageWritten);
+    EXPECT_EQ(controller().receivedImage(), embeddedImage());
+    ASSERT_TRUE(controller().waitUntilPlugged(false, 10s));
+
+    ASSERT_TRUE(logic().connectInNormalMode());
+    const tVersionReport updated = reportOf(logic());
+    EXPECT_EQ(updated.info.uProductID, kAppProductId);
+    EXPECT_EQ(updated.info.uReleaseNumber, 0x0027);
+    EXPECT_EQ(updated.strInstalled, "0.2.7");
+    EXPECT_FALSE(updated.bUpdateAvailable);
+}
+
 TEST_F(UpgradeLogicTest, RunTimeModeStartsNoUpdateAndRetryGoesThroughANewScan)
 {
     ASSERT_TRUE(logic().connectInNormalMode());

@@ -43,16 +43,19 @@ struct LogRecord
 std::mutex g_mtxRecords;
 std::vector<std::chrono::milliseconds> g_collSleeps;
 std::vector<LogRecord> g_collSystemLog;
+std::chrono::milliseconds g_maxRealSleep = 20ms;
 
-// Records each pause and sleeps for real only briefly, long enough for the simulated
-// controller's own short delays to run out.
+// Records each pause and sleeps for real only up to g_maxRealSleep: by default long enough for
+// the simulated controller's own short delays to run out.
 void recordSleep(std::chrono::milliseconds duration)
 {
+    std::chrono::milliseconds real;
     {
         std::lock_guard<std::mutex> lock(g_mtxRecords);
         g_collSleeps.push_back(duration);
+        real = std::min(duration, g_maxRealSleep);
     }
-    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(duration, 20ms));
+    std::this_thread::sleep_for(real);
 }
 
 void recordSystemLog(int iPriority, const char* pszFormat, va_list args)
@@ -82,6 +85,7 @@ protected:
             std::lock_guard<std::mutex> lock(g_mtxRecords);
             g_collSleeps.clear();
             g_collSystemLog.clear();
+            g_maxRealSleep = 20ms;
         }
         m_pfnSavedSleep = Vel::VHL2::DETAIL::s_pfnSleep.exchange(&recordSleep);
         m_pfnSavedSystemLog = Logging::detail::s_pfnSystemLog;
@@ -101,6 +105,13 @@ protected:
     {
         std::lock_guard<std::mutex> lock(g_mtxRecords);
         return g_collSleeps;
+    }
+    /// The library's pauses last as long as they say from now on: for controllers that
+    /// really need the time.
+    static void sleepForReal()
+    {
+        std::lock_guard<std::mutex> lock(g_mtxRecords);
+        g_maxRealSleep = std::chrono::milliseconds::max();
     }
     static void clearSleeps()
     {
@@ -172,12 +183,25 @@ bool hasMessage(const std::vector<LogRecord>& collLog, int iPriority, const std:
                        { return record.iPriority == iPriority && record.strText == strText; });
 }
 
-std::string dfuMessage(const char* pszRequest, const char* pszStatus)
+/// A USB status code and its text.
+struct tUSBStatus
 {
-    return std::string("DFUDevice: ") + pszRequest + " failed with status " + pszStatus + "\n";
-}
+    Vel::VHL2::USBDevice::Status uCode;
+    const char* pszText;
+};
 
-constexpr const char* kStalled = "0xe000404f (Pipe has stalled)";
+constexpr tUSBStatus kStalled{0xE000404F, "Pipe has stalled"};
+constexpr tUSBStatus kNoDevice{0xE00002C0, "no such device"};
+constexpr tUSBStatus kNotConnected{Vel::VHL2::USBDevice::kStatusNotConnected,
+                                   "device not connected"};
+
+std::string dfuMessage(const char* pszRequest, const tUSBStatus& status)
+{
+    char szText[200];
+    std::snprintf(szText, sizeof szText, "DFUDevice: %s failed with status 0x%x (%s)\n", pszRequest,
+                  status.uCode, status.pszText);
+    return szText;
+}
 
 } // namespace
 
@@ -248,8 +272,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "invalid descriptor size: pStart->bLength = 0, uRemainingSize = 20\n"},
         WalkCase{"PastTotalLength", Sim::eConfigFault::ePastTotalLength, false,
                  DFUDevice::eModeNone, 0,
-                 "invalid descriptor size: pNext->bLength = 9, uRemainingSize = 6\n"}),
+                 "invalid descriptor size: pNext->bLength = 9, uRemainingSize = 6\n"},
+        WalkCase{"NoConfiguration", Sim::eConfigFault::eNoConfiguration, true, DFUDevice::eModeNone,
+                 0, ""}),
     [](const ::testing::TestParamInfo<WalkCase>& testInfo) { return testInfo.param.pszName; });
+
+// A handle used before keeps nothing of its previous device's DFU descriptor.
+TEST_F(DFUDeviceTest, ConnectKeepsNoDFUFieldsOfThePreviousDevice)
+{
+    for (const Sim::eConfigFault eFault :
+         {Sim::eConfigFault::eNoConfiguration, Sim::eConfigFault::eAltBetween})
+    {
+        SCOPED_TRACE(static_cast<int>(eFault));
+        Sim::ControllerConfig config = testConfig();
+        config.uAttributes = 0x0D;
+        config.bStartInDFUMode = true;
+        m_device.disconnect();
+        plugInDFUMode(config);
+        ASSERT_EQ(m_device.getTransferSize(), 2048);
+        m_device.disconnect();
+
+        config.eConfigurationFault = eFault;
+        replug(config);
+        EXPECT_FALSE(connectTo(kDFUProductId));
+        EXPECT_TRUE(m_device.isConnected());
+        EXPECT_EQ(m_device.getMode(), DFUDevice::eModeNone);
+        EXPECT_EQ(m_device.getAttributes(), 0);
+        EXPECT_EQ(m_device.getDetachTimeOut(), 0);
+        EXPECT_EQ(m_device.getTransferSize(), 0);
+    }
+}
 
 // ---- block numbering ----------------------------------------------------------------------
 
@@ -333,13 +385,13 @@ TEST_F(DFUDeviceTest, RefusesTransferSizesOutsideOneTo8191)
 
 // ---- status polling -----------------------------------------------------------------------
 
-TEST_F(DFUDeviceTest, PollsABusyDeviceAfterAtMostOneSecond)
+TEST_F(DFUDeviceTest, PollsABusyDeviceAfterItsWholePollTimeout)
 {
     struct
     {
         std::uint32_t uPollTimeout;
         std::vector<std::chrono::milliseconds> collWaits;
-    } const cases[] = {{5000, {1000ms, 1000ms}}, {300, {300ms, 300ms}}, {0, {}}};
+    } const cases[] = {{5000, {5000ms, 5000ms}}, {300, {300ms, 300ms}}, {0, {}}};
     for (const auto& poll : cases)
     {
         SCOPED_TRACE(poll.uPollTimeout);
@@ -362,6 +414,127 @@ TEST_F(DFUDeviceTest, PollsABusyDeviceAfterAtMostOneSecond)
         EXPECT_EQ(requests(Sim::eRequestKind::eGetStatus).size(), 3u);
     }
 }
+
+// An honest controller that is busy as long as it says, longer than a second: polled earlier
+// it would stall and fail the update.
+TEST_F(DFUDeviceTest, HonestDeviceBusyForOneAndAHalfSecondsIsPolledWhenReady)
+{
+    Sim::ControllerConfig config = testConfig();
+    config.uPollTimeout = 1500; // and busy that long
+    config.uBusyCount = 1;
+    plugInDFUMode(config);
+    sleepForReal();
+    clearSleeps();
+
+    Vel::VHL2::DFUClient::Payload payload;
+    payload.uBlockNumber = 0;
+    payload.uLength = 2048;
+    std::copy_n(expectedImage().begin(), payload.uLength, payload.aData);
+    DFU::GetStatus status;
+    ASSERT_TRUE(m_device.writeDFUData(payload, status));
+    EXPECT_EQ(status.bState, DFU::dfuDNLOAD_IDLE);
+    EXPECT_EQ(sleeps(), (std::vector<std::chrono::milliseconds>{1500ms}));
+    for (const Sim::tRequestRecord& record : requests())
+        EXPECT_EQ(record.eResult, Sim::eRequestResult::eOK) << Sim::formatRecord(record);
+}
+
+// Each give-up bound against a device that never ends, and an honest device just inside it.
+// The download is one block of 100 bytes.
+struct GiveUpCase
+{
+    const char* pszName;
+    std::function<void(Sim::ControllerConfig&)> fnConfigure;
+    bool bExpected;
+    std::vector<std::chrono::milliseconds> collExpectedSleeps;
+    std::size_t uExpectedGetStatus;
+};
+
+class DFUGiveUpTest : public DFUDeviceTest, public ::testing::WithParamInterface<GiveUpCase>
+{
+};
+
+TEST_P(DFUGiveUpTest, EndsWithErrUnknownOnlyBeyondTheBound)
+{
+    const GiveUpCase& giveUp = GetParam();
+    const std::vector<std::uint8_t> collImage = patternImage(100);
+    Sim::ControllerConfig config = testConfig();
+    config.collExpectedImage = collImage;
+    config.uAttributes = 0x05;
+    config.uBusyTime = 0; // ready at once whatever it reports: only the host's waits count
+    config.uBusyCount = 0;
+    giveUp.fnConfigure(config);
+    plugInDFUMode(config);
+    clearSleeps();
+
+    DFU::GetStatus status;
+    EXPECT_EQ(m_device.writeImage(collImage.data(), collImage.size(), status), giveUp.bExpected);
+    EXPECT_EQ(status.bStatus, giveUp.bExpected ? DFU::OK : DFU::errUNKNOWN);
+    std::vector<std::chrono::milliseconds> collSleeps = sleeps();
+    if (giveUp.bExpected)
+    {
+        // Only the waits of the bound in question; manifestation follows.
+        ASSERT_GE(collSleeps.size(), giveUp.collExpectedSleeps.size());
+        collSleeps.resize(giveUp.collExpectedSleeps.size());
+    }
+    else
+        EXPECT_EQ(requests(Sim::eRequestKind::eGetStatus).size(), giveUp.uExpectedGetStatus);
+    EXPECT_EQ(collSleeps, giveUp.collExpectedSleeps);
+    EXPECT_TRUE(systemLog().empty()) << "a give-up is no failed request";
+}
+
+std::vector<std::chrono::milliseconds> repeated(std::size_t uCount, std::chrono::milliseconds wait)
+{
+    return std::vector<std::chrono::milliseconds>(uCount, wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, DFUGiveUpTest,
+                         ::testing::Values(
+                             // A minute of busy polls for one block.
+                             GiveUpCase{"BusyForAMinute",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uPollTimeout = 1000;
+                                            c.uBusyCount = 60;
+                                        },
+                                        true, repeated(60, 1000ms), 0},
+                             GiveUpCase{"BusyForEver",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uPollTimeout = 1000;
+                                            c.uBusyCount = 1000000;
+                                        },
+                                        false, repeated(60, 1000ms), 61},
+                             GiveUpCase{"BusyLongerThanTheBoundAtOnce",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uPollTimeout = 60001;
+                                            c.uBusyCount = 1;
+                                        },
+                                        false,
+                                        {},
+                                        1},
+                             // Tolerant manifestation: wDetachTimeOut (2) taken as seconds.
+                             GiveUpCase{"ManifestingForEver",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uDetachTimeOut = 2;
+                                            c.uManifestTime =
+                                                900; // real time; the recorded pauses are short
+                                        },
+                                        false,
+                                        {900ms, 1000ms, 1000ms, 1000ms},
+                                        1 + 1 + 2},
+                             GiveUpCase{"ManifestingLongerThanTheBoundAtOnce",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uDetachTimeOut = 2;
+                                            c.uManifestTime = 2001;
+                                        },
+                                        false,
+                                        {},
+                                        1 + 1}),
+                         [](const ::testing::TestParamInfo<GiveUpCase>& testInfo)
+                         { return testInfo.param.pszName; });
 
 // ---- detach and return --------------------------------------------------------------------
 
@@ -434,8 +607,7 @@ TEST_F(DFUDeviceTest, SingleRequestFailuresAreLoggedAtLevel3)
 
     m_device.disconnect();
     EXPECT_FALSE(m_device.sendDFUAbort());
-    EXPECT_TRUE(hasMessage(systemLog(), LOG_CRIT,
-                           dfuMessage("DFU_ABORT", "0xbadbabe (device not connected)")));
+    EXPECT_TRUE(hasMessage(systemLog(), LOG_CRIT, dfuMessage("DFU_ABORT", kNotConnected)));
 }
 
 // ---- reconnection in DFU mode -------------------------------------------------------------
@@ -525,9 +697,12 @@ TEST_F(DFUDeviceTest, TolerantDeviceEndsInDFUIdleWithOneMoreStatus)
     const std::vector<Sim::tRequestRecord> collRequests = requests();
     EXPECT_EQ(collRequests.back().eKind, Sim::eRequestKind::eGetStatus);
     EXPECT_EQ(collRequests.back().eStateAfter, Sim::eDFUState::eDFUIdle);
+    // First the manifestation's own bwPollTimeout (2 ms) before DFU_GETSTATE, then the
+    // pauses of a second.
     const std::vector<std::chrono::milliseconds> collSleeps = sleeps();
-    EXPECT_FALSE(collSleeps.empty());
-    EXPECT_TRUE(std::all_of(collSleeps.begin(), collSleeps.end(),
+    ASSERT_GE(collSleeps.size(), 2u);
+    EXPECT_EQ(collSleeps.front(), 2ms);
+    EXPECT_TRUE(std::all_of(collSleeps.begin() + 1, collSleeps.end(),
                             [](auto duration) { return duration == 1000ms; }));
 
     // Still on the DFU-mode device, so returning sends the vendor request.
@@ -593,14 +768,68 @@ TEST_F(DFUDeviceTest, NonTolerantWaitGivesUpAfterTheDetachTimeOutInSeconds)
     EXPECT_TRUE(controller().waitUntilPlugged(false, 10s));
 }
 
+// A controller that answers nothing while it manifests, for as long as its dfuMANIFEST reply
+// said: the host waits that long before its next request.
+TEST_F(DFUDeviceTest, SilentManifestationIsWaitedOutBeforeTheNextRequest)
+{
+    const std::vector<std::uint8_t> collImage = patternImage(4096);
+    Sim::ControllerConfig config = testConfig();
+    config.collExpectedImage = collImage;
+    config.uAttributes = 0x05;
+    config.uManifestTime = 300;
+    config.bSilentManifestation = true;
+    plugInDFUMode(config);
+    sleepForReal();
+    clearSleeps();
+
+    DFU::GetStatus status;
+    ASSERT_TRUE(m_device.writeImage(collImage.data(), collImage.size(), status));
+    EXPECT_EQ(status.bState, DFU::dfuIDLE);
+    EXPECT_TRUE(controller().imageAccepted());
+    for (const Sim::tRequestRecord& record : requests())
+        EXPECT_EQ(record.eResult, Sim::eRequestResult::eOK) << Sim::formatRecord(record);
+    EXPECT_TRUE(systemLog().empty());
+    const std::vector<std::chrono::milliseconds> collSleeps = sleeps();
+    EXPECT_NE(std::find(collSleeps.begin(), collSleeps.end(), 300ms), collSleeps.end());
+}
+
+// The controller comes back with the right ids and serial number, but its new firmware has
+// no usable DFU interface: it does not count as back, and the wait ends at its bound.
+TEST_F(DFUDeviceTest, ReattachCountsOnlyADeviceThatConnects)
+{
+    for (const Sim::eConfigFault eFault :
+         {Sim::eConfigFault::eAltBetween, Sim::eConfigFault::eNoConfiguration})
+    {
+        SCOPED_TRACE(static_cast<int>(eFault));
+        Sim::ControllerConfig config = testConfig();
+        config.uAttributes = 0x01;
+        config.uDetachTimeOut = 0;
+        config.uPollTimeout = 0;
+        config.uBusyCount = 0;
+        config.eUpdatedConfigurationFault = eFault;
+        m_device.disconnect();
+        plugInDFUMode(config);
+        clearSleeps();
+
+        const std::vector<std::uint8_t> collImage = expectedImage();
+        DFU::GetStatus status;
+        EXPECT_FALSE(m_device.writeImage(collImage.data(), collImage.size(), status));
+        EXPECT_EQ(status.bStatus, DFU::errUNKNOWN);
+        EXPECT_EQ(sleeps(), (std::vector<std::chrono::milliseconds>{10000ms, 10000ms}));
+        EXPECT_TRUE(controller().imageAccepted());
+        EXPECT_EQ(m_device.getDeviceInfo().uProductID, kAppProductId) << "it was found";
+        EXPECT_EQ(m_device.getMode(), DFUDevice::eModeNone);
+    }
+}
+
 struct FailureCase
 {
     const char* pszName;
     std::function<void(Sim::ControllerConfig&)> fnConfigure;
     std::uint8_t uExpectedStatus;
-    /// Request name of the expected level-3 message, its status text; null for no message.
+    /// Request name of the expected level-3 message and its status; null for no message.
     const char* pszRequest;
-    const char* pszStatus;
+    tUSBStatus status;
 };
 
 class DFUFailureTest : public DFUDeviceTest, public ::testing::WithParamInterface<FailureCase>
@@ -628,8 +857,7 @@ TEST_P(DFUFailureTest, FailsWithItsStatusAndMessage)
     EXPECT_EQ(status.bStatus, failure.uExpectedStatus);
     const std::vector<LogRecord> collLog = systemLog();
     if (failure.pszRequest)
-        EXPECT_TRUE(
-            hasMessage(collLog, LOG_CRIT, dfuMessage(failure.pszRequest, failure.pszStatus)))
+        EXPECT_TRUE(hasMessage(collLog, LOG_CRIT, dfuMessage(failure.pszRequest, failure.status)))
             << (collLog.empty() ? std::string("no message") : collLog.front().strText);
     else
         EXPECT_TRUE(collLog.empty()) << collLog.front().strText;
@@ -649,13 +877,19 @@ INSTANTIATE_TEST_SUITE_P(
                         c.uErrorAtBlock = 2;
                         c.eBlockErrorStatus = Sim::eDFUStatus::eErrProg;
                     },
-                    DFU::errPROG, nullptr, nullptr},
+                    DFU::errPROG,
+                    nullptr,
+                    {}},
         FailureCase{"UnexpectedStateDuringDownload",
-                    [](Sim::ControllerConfig& c) { c.uIdleAtBlock = 1; }, DFU::OK, nullptr,
-                    nullptr},
+                    [](Sim::ControllerConfig& c) { c.uIdleAtBlock = 1; },
+                    DFU::OK,
+                    nullptr,
+                    {}},
         FailureCase{"WrongImage",
                     [](Sim::ControllerConfig& c) { c.collExpectedImage = patternImage(100); },
-                    DFU::errFILE, nullptr, nullptr},
+                    DFU::errFILE,
+                    nullptr,
+                    {}},
         FailureCase{"BlockDnloadStalls",
                     [](Sim::ControllerConfig& c)
                     { c.collRequestFaults = {stall(Sim::eRequestKind::eDNLoad, 3)}; },
@@ -665,7 +899,7 @@ INSTANTIATE_TEST_SUITE_P(
                     { c.collRequestFaults = {stall(Sim::eRequestKind::eGetStatus, 2)}; },
                     DFU::OK, "DFU_GETSTATUS", kStalled},
         FailureCase{"UnplugDuringDownload", [](Sim::ControllerConfig& c) { c.uUnplugAtBlock = 2; },
-                    DFU::OK, "DFU_DNLOAD", "0xe00002c0 (no such device)"},
+                    DFU::OK, "DFU_DNLOAD", kNoDevice},
         FailureCase{"BareFinalDnloadFails",
                     [](Sim::ControllerConfig& c)
                     {

@@ -74,6 +74,7 @@ const std::map<std::string, eConfigFault> kConfigFaults = {
     {"alt-between", eConfigFault::eAltBetween},
     {"protocol0-intf0", eConfigFault::eProtocol0Intf0},
     {"protocol0-intf1", eConfigFault::eProtocol0Intf1},
+    {"no-configuration", eConfigFault::eNoConfiguration},
 };
 
 const std::map<std::string, eStringFault> kStringFaults = {
@@ -110,6 +111,9 @@ Identity:
   --dfu-product-id HEX     DFU-mode idProduct (default 4b62)
   --release HEX            bcdDevice before an update (default 0026)
   --updated-release HEX    bcdDevice once the image is accepted (default 0027)
+  --boot-loader-release HEX
+                           bcdDevice in DFU mode, the boot loader's (default: the
+                           application's release)
   --manufacturer TEXT      manufacturer string (default "Pelmar")
   --product TEXT           product string (default "Sorvel Q7 R3")
   --serial TEXT            serial-number string (default "Q7R3-000123")
@@ -148,7 +152,18 @@ Faults:
   --return-serial TEXT     come back in DFU mode with this serial number
   --unplug-at-block K      leave the bus for good when data block K arrives
   --config-fault NAME      zero-length, past-total-length, alt-between, protocol0-intf0,
-                           protocol0-intf1
+                           protocol0-intf1, no-configuration (bNumConfigurations 0)
+  --updated-config-fault NAME
+                           the same fault (but not protocol0-intf1) in the application
+                           once an image was accepted: new firmware with broken
+                           descriptors
+  --silent-manifestation   while manifesting, answer no request (not even with a stall)
+                           until the dfuMANIFEST answer's bwPollTimeout has passed, as a
+                           device busy writing its flash: the host's time-out ends it
+  --no-boot-after-failed-download
+                           once a download has begun and not ended in an accepted image,
+                           a USB reset or 0xF3 brings the controller back in DFU mode
+                           (with --boot-loader-release) instead of the old application
   --string-fault WHICH:KIND
                            WHICH: manufacturer, product, serial;
                            KIND: length1, length2, length3, odd
@@ -187,6 +202,14 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
          [&](const std::string& s) { return parseBounded(s, config.uRelease, 0xFFFF, 16); }},
         {"--updated-release",
          [&](const std::string& s) { return parseBounded(s, config.uUpdatedRelease, 0xFFFF, 16); }},
+        {"--boot-loader-release",
+         [&](const std::string& s)
+         {
+             std::uint16_t u = 0;
+             const bool bOK = parseBounded(s, u, 0xFFFF, 16);
+             config.uBootLoaderRelease = u;
+             return bOK;
+         }},
         {"--manufacturer",
          [&](const std::string& s)
          {
@@ -275,6 +298,17 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
              config.eConfigurationFault = it->second;
              return true;
          }},
+        {"--updated-config-fault",
+         [&](const std::string& s)
+         {
+             // Renumbering the DFU interface is a fault of the whole device, not of one
+             // firmware.
+             const auto it = kConfigFaults.find(s);
+             if (it == kConfigFaults.end() || it->second == eConfigFault::eProtocol0Intf1)
+                 return false;
+             config.eUpdatedConfigurationFault = it->second;
+             return true;
+         }},
         {"--string-fault",
          [&](const std::string& s)
          {
@@ -296,6 +330,8 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
         {"--no-serial", [&] { config.strSerialNumber.reset(); }},
         {"--start-in-dfu", [&] { config.bStartInDFUMode = true; }},
         {"--no-return", [&] { config.bNoReturnAfterDetach = true; }},
+        {"--silent-manifestation", [&] { config.bSilentManifestation = true; }},
+        {"--no-boot-after-failed-download", [&] { config.bNoBootAfterFailedDownload = true; }},
         {"--help", [&] { commandLine.bHelp = true; }},
     };
 

@@ -101,7 +101,18 @@ Controller::~Controller()
 
 tIdentity Controller::identity() const
 {
-    return tIdentity{m_bDFUMode, m_uRelease, m_strSerialNumber};
+    tIdentity identity{m_bDFUMode, m_uRelease, m_strSerialNumber, std::nullopt};
+    if (m_bDFUMode && m_config.uBootLoaderRelease)
+        identity.uRelease = *m_config.uBootLoaderRelease;
+    if (!m_bDFUMode && m_bImageAccepted &&
+        m_config.eUpdatedConfigurationFault != eConfigFault::eNone)
+        identity.eConfigurationFault = m_config.eUpdatedConfigurationFault;
+    return identity;
+}
+
+bool Controller::bootsIntoDFUMode() const
+{
+    return m_config.bNoBootAfterFailedDownload && m_bApplicationBroken;
 }
 
 void Controller::plugNow(bool bDFUMode)
@@ -269,7 +280,9 @@ tAnswer Controller::controlRequest(unsigned uSession, const tSetupPacket& setup,
     advanceTimers();
     tAnswer answer;
     eRequestFaultAction eAction = eRequestFaultAction::eStall;
-    if (faultFor(eKind, eAction))
+    if (m_config.bSilentManifestation && m_eState == eDFUState::eManifest)
+        answer = {eRequestResult::eNoAnswer, 0}; // writing its flash: deaf until it is done
+    else if (faultFor(eKind, eAction))
     {
         if (eAction == eRequestFaultAction::eNoAnswer)
             answer = {eRequestResult::eNoAnswer, 0};
@@ -308,7 +321,7 @@ void Controller::usbReset(unsigned uSession)
         // Every DFU-mode state goes back to the application firmware on a reset; a
         // manifested image is running from now on.
         record(setup, eRequestKind::eUSBReset, kDone);
-        leaveBus(false, false);
+        leaveBus(bootsIntoDFUMode(), false);
     }
     else if (m_eState == eDFUState::eAppDetach)
     {
@@ -341,7 +354,12 @@ tAnswer Controller::standardRequest(const tSetupPacket& setup, eRequestKind eKin
         if (uType == 0x01 && uIndex == 0 && setup.wIndex == 0)
             return reply(pData, setup.wLength, deviceDescriptor(m_config, identity()));
         if (uType == 0x02 && uIndex == 0 && setup.wIndex == 0)
-            return reply(pData, setup.wLength, configurationDescriptor(m_config, identity()));
+        {
+            const auto coll = configurationDescriptor(m_config, identity());
+            if (coll.empty())
+                return kStall;
+            return reply(pData, setup.wLength, coll);
+        }
         if (uType == 0x03 && (uIndex == 0 || setup.wIndex == 0x0409))
         {
             const auto coll = stringDescriptor(m_config, identity(), uIndex);
@@ -436,6 +454,7 @@ void Controller::advanceTimers()
 void Controller::finishManifestation()
 {
     m_bImageAccepted = true;
+    m_bApplicationBroken = false;
     m_uRelease = m_config.uUpdatedRelease;
     if (m_config.uAttributes & eManifestationTolerant)
     {
@@ -476,7 +495,7 @@ tAnswer Controller::dfuRequest(const tSetupPacket& setup, eRequestKind eKind, st
     case eRequestKind::eGetState:
         return reply(pData, setup.wLength, {static_cast<std::uint8_t>(m_eState)});
     case eRequestKind::eResetFromDFU:
-        leaveBus(false, false);
+        leaveBus(bootsIntoDFUMode(), false);
         return kDone;
     case eRequestKind::eDNLoad:
         if (m_eState == eDFUState::eDFUIdle || m_eState == eDFUState::eDNLoadIdle)
@@ -511,9 +530,14 @@ tAnswer Controller::dnload(const tSetupPacket& setup, const std::uint8_t* pData)
 {
     if (setup.wLength == 0)
     {
-        // The end of the download; only valid after at least one block.
+        // The end of the download; only valid after at least one block. Its number repeats
+        // the last block's or follows it.
         if (m_eState != eDFUState::eDNLoadIdle)
             return protocolError();
+        m_ePendingBlockStatus = eDFUStatus::eOK;
+        if (setup.wValue != m_uLastBlockNumber &&
+            setup.wValue != static_cast<std::uint16_t>(m_uLastBlockNumber + 1))
+            m_ePendingBlockStatus = eDFUStatus::eErrAddress;
         m_eState = eDFUState::eManifestSync;
         m_bManifestDone = false;
         return kDone;
@@ -531,7 +555,10 @@ tAnswer Controller::dnload(const tSetupPacket& setup, const std::uint8_t* pData)
     {
         m_collImage.clear();
         m_bImageAccepted = false;
+        // The old application is being overwritten from here on.
+        m_bApplicationBroken = true;
     }
+    m_uLastBlockNumber = setup.wValue;
 
     m_ePendingBlockStatus = eDFUStatus::eOK;
     if (setup.wValue != (uBlockIndex & 0xFFFF))
@@ -580,7 +607,12 @@ tAnswer Controller::getStatus(std::uint8_t* pData)
             m_eState = eDFUState::eDNLoadIdle;
         break;
     case eDFUState::eManifestSync:
-        if (m_bManifestDone)
+        if (m_ePendingBlockStatus != eDFUStatus::eOK)
+        {
+            m_eState = eDFUState::eError;
+            m_eStatus = m_ePendingBlockStatus;
+        }
+        else if (m_bManifestDone)
         {
             m_eState = eDFUState::eDFUIdle;
             m_uBlocksReceived = 0;
@@ -656,7 +688,7 @@ std::uint16_t Controller::productId() const
 std::uint16_t Controller::release() const
 {
     std::lock_guard lock(m_mtx);
-    return m_uRelease;
+    return identity().uRelease;
 }
 
 std::string Controller::serialNumber() const

@@ -85,6 +85,8 @@ public:
     bool isPlugged() const;
     bool isDFUMode() const;
     std::uint16_t productId() const;
+    /// bcdDevice as the controller presents it now: in DFU mode the boot loader's release
+    /// when one is configured, else the application's.
     std::uint16_t release() const;
     std::string serialNumber() const;
     eDFUState state() const;
@@ -117,6 +119,8 @@ private:
     void leaveBus(bool bBackInDFUMode, bool bForever);
     void plugNow(bool bDFUMode);
     tIdentity identity() const;
+    /// Whether leaving DFU mode finds no application to boot. Call with the lock held.
+    bool bootsIntoDFUMode() const;
 
     void schedule(std::chrono::milliseconds delay, std::function<void()> fn);
     void eventLoop();
@@ -137,6 +141,8 @@ private:
     std::uint16_t m_uRelease = 0;
     std::string m_strSerialNumber;
     bool m_bImageAccepted = false;
+    /// A download began and no image was accepted since: the application is gone.
+    bool m_bApplicationBroken = false;
 
     eDFUState m_eState = eDFUState::eAppIdle;
     eDFUStatus m_eStatus = eDFUStatus::eOK;
@@ -148,6 +154,8 @@ private:
     bool m_bForgetBlock = false;
     bool m_bManifestDone = false;
     unsigned m_uBlocksReceived = 0;
+    /// wValue of the last data block, which the zero-length block repeats or follows.
+    std::uint16_t m_uLastBlockNumber = 0;
     std::vector<std::uint8_t> m_collImage;
     std::array<unsigned, static_cast<std::size_t>(eRequestKind::eCount)> m_collKindCounts{};
 

@@ -20,6 +20,7 @@ enum class eConfigFault : std::uint8_t
     eAltBetween,      ///< alternate setting 1 sits between the DFU interface and its functional
     eProtocol0Intf0,  ///< the DFU interface is number 0 with bInterfaceProtocol 0
     eProtocol0Intf1,  ///< a vendor interface 0, then the DFU interface 1 with protocol 0
+    eNoConfiguration, ///< no configuration at all: bNumConfigurations 0, GET_DESCRIPTOR stalls
 };
 
 /// Odd string descriptors on demand.
@@ -66,6 +67,8 @@ struct ControllerConfig
     std::uint16_t uRelease = 0x0026;
     /// bcdDevice after the expected image has been manifested.
     std::uint16_t uUpdatedRelease = 0x0027;
+    /// bcdDevice of the boot loader, which DFU mode reports; unset means the application's.
+    std::optional<std::uint16_t> uBootLoaderRelease;
     /// Absent strings have index 0 in the device descriptor.
     std::optional<std::string> strManufacturer = std::string("Pelmar");
     std::optional<std::string> strProduct = std::string("Sorvel Q7 R3");
@@ -113,6 +116,18 @@ struct ControllerConfig
     /// The controller is pulled off the bus when this data block (0-based) arrives.
     std::optional<unsigned> uUnplugAtBlock;
     eConfigFault eConfigurationFault = eConfigFault::eNone;
+    /// The configuration fault of the application once an image was accepted (new firmware
+    /// with broken descriptors); eNone leaves eConfigurationFault in force.
+    eConfigFault eUpdatedConfigurationFault = eConfigFault::eNone;
+    /// While it manifests the controller serves no request until the bwPollTimeout of its
+    /// dfuMANIFEST answer has passed. Such a request gets no answer at all, as on a device
+    /// that is busy writing its flash and does not acknowledge the setup packet: the host's
+    /// time-out ends it.
+    bool bSilentManifestation = false;
+    /// The application does not boot once a download has begun and not ended in an accepted
+    /// image (interrupted, refused or aborted): a USB reset or 0xF3 brings the controller
+    /// back in DFU mode instead, with its boot loader's release.
+    bool bNoBootAfterFailedDownload = false;
     eStringFault eStringFaultKind = eStringFault::eNone;
     eDeviceString eStringFaultTarget = eDeviceString::eSerialNumber;
 };

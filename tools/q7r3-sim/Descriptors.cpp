@@ -18,6 +18,11 @@ void putInterface(std::vector<std::uint8_t>& coll, std::uint8_t uNumber, std::ui
     coll.insert(coll.end(), {9, 0x04, uNumber, uAlternate, 0, uClass, uSubClass, uProtocol, 0});
 }
 
+eConfigFault configurationFault(const ControllerConfig& config, const tIdentity& identity)
+{
+    return identity.eConfigurationFault.value_or(config.eConfigurationFault);
+}
+
 const std::optional<std::string>& deviceString(const ControllerConfig& config, std::uint8_t uIndex)
 {
     static const std::optional<std::string> s_strNone;
@@ -47,7 +52,7 @@ std::vector<std::uint8_t> deviceDescriptor(const ControllerConfig& config,
     coll.push_back(config.strManufacturer ? 1 : 0);
     coll.push_back(config.strProduct ? 2 : 0);
     coll.push_back(config.strSerialNumber ? 3 : 0);
-    coll.push_back(1);
+    coll.push_back(configurationFault(config, identity) == eConfigFault::eNoConfiguration ? 0 : 1);
     return coll;
 }
 
@@ -59,6 +64,9 @@ std::uint16_t dfuInterfaceNumber(const ControllerConfig& config)
 std::vector<std::uint8_t> configurationDescriptor(const ControllerConfig& config,
                                                   const tIdentity& identity)
 {
+    const eConfigFault eFault = configurationFault(config, identity);
+    if (eFault == eConfigFault::eNoConfiguration)
+        return {};
     const std::uint8_t uProtocol = identity.bDFUMode ? 2 : 1;
     std::vector<std::uint8_t> coll = {9, 0x02, 0, 0, 1, 1, 0, 0x80, 50};
     std::vector<std::uint8_t> collFunctional = {9, 0x21, config.uAttributes};
@@ -66,7 +74,7 @@ std::vector<std::uint8_t> configurationDescriptor(const ControllerConfig& config
     put16(collFunctional, config.uTransferSize);
     put16(collFunctional, 0x0110);
 
-    switch (config.eConfigurationFault)
+    switch (eFault)
     {
     case eConfigFault::eZeroLength:
         coll.insert(coll.end(), {0, 0x24});
@@ -91,7 +99,7 @@ std::vector<std::uint8_t> configurationDescriptor(const ControllerConfig& config
     coll.insert(coll.end(), collFunctional.begin(), collFunctional.end());
 
     std::size_t uTotal = coll.size();
-    if (config.eConfigurationFault == eConfigFault::ePastTotalLength)
+    if (eFault == eConfigFault::ePastTotalLength)
         uTotal -= 3;
     coll.resize(uTotal);
     coll[2] = static_cast<std::uint8_t>(uTotal & 0xFF);

@@ -17,12 +17,14 @@ struct tIdentity
     bool bDFUMode = false;
     std::uint16_t uRelease = 0;
     std::string strSerialNumber;
+    /// The configuration fault the descriptors show; unset means the configuration's.
+    std::optional<eConfigFault> eConfigurationFault;
 };
 
 std::vector<std::uint8_t> deviceDescriptor(const ControllerConfig& config,
                                            const tIdentity& identity);
 /// The configuration descriptor with its interfaces and the DFU functional descriptor, as
-/// many bytes as wTotalLength says.
+/// many bytes as wTotalLength says; empty for a device without configuration.
 std::vector<std::uint8_t> configurationDescriptor(const ControllerConfig& config,
                                                   const tIdentity& identity);
 /// The number of the DFU interface in the configuration descriptor.

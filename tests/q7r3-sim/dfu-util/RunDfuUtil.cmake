@@ -4,7 +4,7 @@
 # by "^^"), and
 # IMAGE_IS_EXPECTED (ON: the received image has the expected image's length and CRC-32).
 
-foreach(var SIM_ARGS COMMAND EXPECT_OUTPUT REJECT_OUTPUT EXPECT_REPORT)
+foreach(var SIM_ARGS COMMAND EXPECT_OUTPUT REJECT_OUTPUT EXPECT_REPORT REJECT_REPORT)
   string(REPLACE "^^" ";" ${var} "${${var}}")
 endforeach()
 
@@ -37,6 +37,11 @@ endforeach()
 foreach(re IN LISTS EXPECT_REPORT)
   if(NOT report MATCHES "${re}")
     string(APPEND failures "report lacks /${re}/\n")
+  endif()
+endforeach()
+foreach(re IN LISTS REJECT_REPORT)
+  if(report MATCHES "${re}")
+    string(APPEND failures "report has /${re}/\n")
   endif()
 endforeach()
 if(IMAGE_IS_EXPECTED)

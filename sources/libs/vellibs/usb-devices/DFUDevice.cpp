@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -46,29 +47,46 @@ constexpr std::uint8_t kSubClassDFU = 0x01;
 constexpr std::uint8_t kProtocolRunTime = 1;
 constexpr std::uint8_t kProtocolDFU = 2;
 
+// Byte offsets of the fields the walk reads.
+constexpr std::size_t kConfigurationTotalLength = 2;
+constexpr std::size_t kInterfaceNumber = 2;
+constexpr std::size_t kInterfaceClass = 5;
+constexpr std::size_t kInterfaceSubClass = 6;
+constexpr std::size_t kInterfaceProtocol = 7;
+constexpr std::size_t kFunctionalAttributes = 2;
+constexpr std::size_t kFunctionalDetachTimeOut = 3;
+constexpr std::size_t kFunctionalTransferSize = 5;
+
 constexpr std::uint16_t kMaxTransferSize = 8191;
 constexpr unsigned kReconnectAttempts = 15;
 constexpr auto kPauseBeforeReconnect = 2500ms;
 constexpr auto kReconnectRound = 1s;
-constexpr auto kMaxPollWait = 1000ms;
+// An honest device is never busy this long with one block; a broken one must not keep the
+// user waiting for ever.
+constexpr std::chrono::milliseconds kBusyGiveUp = 1min;
+// A busy answer counts at least this much towards kBusyGiveUp, so a device that reports
+// bwPollTimeout 0 and stays busy is given up on too (one poll takes about a frame anyway).
+constexpr auto kLeastBusyPoll = 1ms;
 constexpr auto kManifestPauseTolerant = 1s;
 constexpr auto kManifestPauseNotTolerant = 10s;
-
-// The DFU-mode product id of a product is its application-mode id with the low bits 0x2.
-constexpr std::uint16_t kProductIdModeMask = 0xFFF0;
-constexpr std::uint16_t kProductIdDFUMode = 0x0002;
 
 const std::uint8_t* bytesOf(const USB::DescriptorHeader* pHeader)
 {
     return reinterpret_cast<const std::uint8_t*>(pHeader);
 }
 
+std::uint16_t readLittleEndian16(const std::uint8_t* pBytes)
+{
+    return static_cast<std::uint16_t>(pBytes[0] | (pBytes[1] << 8));
+}
+
 bool isDFUInterfaceCandidate(const USB::DescriptorHeader* pHeader)
 {
     const std::uint8_t* pBytes = bytesOf(pHeader);
     return pHeader->bDescriptorType == kDescriptorTypeInterface &&
-           pHeader->bLength >= kInterfaceDescriptorSize && pBytes[5] == kClassApplicationSpecific &&
-           pBytes[6] == kSubClassDFU && pBytes[7] <= kProtocolDFU;
+           pHeader->bLength >= kInterfaceDescriptorSize &&
+           pBytes[kInterfaceClass] == kClassApplicationSpecific &&
+           pBytes[kInterfaceSubClass] == kSubClassDFU && pBytes[kInterfaceProtocol] <= kProtocolDFU;
 }
 
 bool isDFUFunctional(const USB::DescriptorHeader* pHeader)
@@ -110,6 +128,12 @@ void DFUDevice::postConnect()
 
 bool DFUDevice::queryDFUInfo()
 {
+    // Whatever this answers, nothing of the previous device's descriptors stays.
+    m_eMode = eModeNone;
+    m_uAttributes = 0;
+    m_uDetachTimeOut = 0;
+    m_uTransferSize = 0;
+
     const USB::DescriptorHeader* pConfiguration = nullptr;
     unsigned uRemaining = 0;
     {
@@ -118,8 +142,7 @@ bool DFUDevice::queryDFUInfo()
             return false;
         if (m_pImpl->getConfigurationDescriptorPtr(0, pConfiguration) != kStatusSuccess)
             return false;
-        const std::uint8_t* pBytes = bytesOf(pConfiguration);
-        uRemaining = pBytes[2] | (pBytes[3] << 8);
+        uRemaining = readLittleEndian16(bytesOf(pConfiguration) + kConfigurationTotalLength);
     }
 
     const USB::DescriptorHeader* pHeader = pConfiguration;
@@ -135,8 +158,8 @@ bool DFUDevice::queryDFUInfo()
         {
             const std::uint8_t* pInterface = bytesOf(pHeader);
             const std::uint8_t* pFunctional = bytesOf(pFollowing);
-            m_uInterfaceNumber = pInterface[2];
-            switch (pInterface[7])
+            m_uInterfaceNumber = pInterface[kInterfaceNumber];
+            switch (pInterface[kInterfaceProtocol])
             {
             case kProtocolRunTime:
                 m_eMode = eModeRunTime;
@@ -148,19 +171,14 @@ bool DFUDevice::queryDFUInfo()
                 m_eMode = m_uInterfaceNumber == 0 ? eModeDFU : eModeRunTime;
                 break;
             }
-            m_uAttributes = pFunctional[2];
-            m_uDetachTimeOut = static_cast<std::uint16_t>(pFunctional[3] | (pFunctional[4] << 8));
-            m_uTransferSize = static_cast<std::uint16_t>(pFunctional[5] | (pFunctional[6] << 8));
+            m_uAttributes = pFunctional[kFunctionalAttributes];
+            m_uDetachTimeOut = readLittleEndian16(pFunctional + kFunctionalDetachTimeOut);
+            m_uTransferSize = readLittleEndian16(pFunctional + kFunctionalTransferSize);
             return true;
         }
         // Not followed by its functional descriptor: skip the follower unexamined.
         pHeader = USB::Descriptor::getNext(pFollowing, uRemaining);
     }
-
-    m_eMode = eModeNone;
-    m_uAttributes = 0;
-    m_uDetachTimeOut = 0;
-    m_uTransferSize = 0;
     return true;
 }
 
@@ -236,8 +254,7 @@ bool DFUDevice::reconnectInDFUMode()
     }
 
     USBDeviceFilter filter = *pFilter;
-    filter.uProductID =
-        static_cast<std::uint16_t>((info.uProductID & kProductIdModeMask) | kProductIdDFUMode);
+    filter.uProductID = dfuModeProductId(info.uProductID);
 
     USBDeviceFactory factory;
     factory.setCallbacks(
@@ -280,6 +297,7 @@ bool DFUDevice::writeDFUData(const DFUClient::Payload& payload, DFU::GetStatus& 
     if (!sendDFURequest(kDnloadFailed, kRequestTypeClassOut, kDFU_DNLOAD, payload.uBlockNumber,
                         const_cast<std::uint8_t*>(payload.aData), payload.uLength))
         return false;
+    std::chrono::milliseconds busy(0);
     for (;;)
     {
         if (!getStatus(status))
@@ -288,9 +306,17 @@ bool DFUDevice::writeDFUData(const DFUClient::Payload& payload, DFU::GetStatus& 
             return false;
         if (status.bState != DFU::dfuDNBUSY)
             break;
+        // bwPollTimeout is the least time before the next poll: polling earlier may find the
+        // device unable to answer.
         const std::chrono::milliseconds wait(status.pollTimeout());
+        busy += std::max<std::chrono::milliseconds>(wait, kLeastBusyPoll);
+        if (busy > kBusyGiveUp)
+        {
+            status.bStatus = DFU::errUNKNOWN;
+            return false;
+        }
         if (wait.count() != 0)
-            DETAIL::sleepFor(std::min<std::chrono::milliseconds>(wait, kMaxPollWait));
+            DETAIL::sleepFor(wait);
     }
     switch (status.bState)
     {
@@ -324,11 +350,23 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
         VHL2_TRACE(eWarning, "%s: Unsupported wTransferSize (%d)\n", kClassLabel, uTransferSize);
         return false;
     }
-    // DFU lets a host send blocks shorter than wTransferSize; this platform carries at most
-    // kMaxControlData bytes in one control transfer.
-    const unsigned uBlockSize = std::min(uTransferSize, OSImpl::kMaxControlData);
 
     DFUClient::Payload payload;
+    if (!downloadBlocks(pImage, uLength, payload, status))
+        return false;
+    std::uint8_t uState = DFU::dfuERROR;
+    std::chrono::milliseconds manifesting(0);
+    if (!endDownload(payload, status, uState, manifesting))
+        return false;
+    return followManifestation(uState, status, manifesting);
+}
+
+bool DFUDevice::downloadBlocks(const std::uint8_t* pImage, unsigned uLength,
+                               DFUClient::Payload& payload, DFU::GetStatus& status)
+{
+    // DFU lets a host send blocks shorter than wTransferSize; this platform carries at most
+    // kMaxControlData bytes in one control transfer.
+    const unsigned uBlockSize = std::min<unsigned>(m_uTransferSize, kMaxControlData);
     payload.uBlockNumber = 0;
     unsigned uOffset = 0;
     for (unsigned uFull = uLength / uBlockSize; uFull != 0; --uFull)
@@ -348,13 +386,24 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
         if (!writeDFUData(payload, status))
             return false;
     }
+    return true;
+}
 
-    const bool bTolerant = (m_uAttributes & kManifestationTolerant) != 0;
+bool DFUDevice::endDownload(DFUClient::Payload& payload, DFU::GetStatus& status,
+                            std::uint8_t& uState, std::chrono::milliseconds& manifesting)
+{
     payload.uLength = 0;
-    if (bTolerant)
+    if (isManifestationTolerant())
     {
         if (!writeDFUData(payload, status))
             return false;
+        // A device may not answer at all while it manifests.
+        if (status.bState == DFU::dfuMANIFEST &&
+            !waitWhileManifesting(std::chrono::milliseconds(status.pollTimeout()), manifesting))
+        {
+            status.bStatus = DFU::errUNKNOWN;
+            return false;
+        }
     }
     else if (!sendDFURequest(kDnloadFailed, kRequestTypeClassOut, kDFU_DNLOAD, payload.uBlockNumber,
                              nullptr, 0))
@@ -363,19 +412,25 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
         return false;
     }
 
-    std::uint8_t uState = DFU::dfuERROR;
+    uState = DFU::dfuERROR;
     sendDFURequest(kGetStateFailed, kRequestTypeClassIn, kDFU_GETSTATE, 0, &uState, 1);
+    return true;
+}
 
+bool DFUDevice::followManifestation(std::uint8_t uState, DFU::GetStatus& status,
+                                    std::chrono::milliseconds manifesting)
+{
     USBDeviceFactory factory;
-    factory.setCallbacks([this, &uState](const USBDeviceOSHandle& handle, const USBDeviceFilter&)
-                         { onReattach(handle, uState); },
-                         nullptr);
+    factory.setCallbacks(
+        [this, &uState](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+        { onReattach(handle, filter, uState); },
+        nullptr);
     if (status.bStatus != DFU::OK)
         return false;
 
+    const bool bTolerant = isManifestationTolerant();
     const std::chrono::milliseconds pause =
         bTolerant ? kManifestPauseTolerant : kManifestPauseNotTolerant;
-    unsigned uSeconds = 0;
     for (;;)
     {
         switch (uState)
@@ -396,10 +451,18 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
             uState = DFU::dfuMANIFEST;
             break;
         case DFU::dfuMANIFEST:
-            DETAIL::sleepFor(pause);
             if (bTolerant)
             {
-                // No bound of its own: polls for as long as the device reports dfuMANIFEST.
+                // The pause, or longer when the device asked for more time while it manifests.
+                std::chrono::milliseconds wait = pause;
+                if (status.bState == DFU::dfuMANIFEST)
+                    wait = std::max<std::chrono::milliseconds>(
+                        wait, std::chrono::milliseconds(status.pollTimeout()));
+                if (!waitWhileManifesting(wait, manifesting))
+                {
+                    status.bStatus = DFU::errUNKNOWN;
+                    return false;
+                }
                 if (!getStatus(status))
                 {
                     status.bStatus = DFU::errUNKNOWN;
@@ -408,25 +471,24 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
                 if (status.bStatus != DFU::OK)
                     return false;
                 uState = status.bState;
-                uSeconds += 1;
             }
             else
             {
+                DETAIL::sleepFor(pause);
                 // wDetachTimeOut taken as seconds here.
-                if (uSeconds > m_uDetachTimeOut)
+                if (manifesting > manifestationGiveUp())
                 {
                     status.bStatus = DFU::errUNKNOWN;
                     return false;
                 }
                 const USBDeviceFilter* pFilter = USBDeviceDB::getDeviceFilter(
-                    static_cast<std::uint16_t>(m_deviceInfo.uProductID & kProductIdModeMask),
-                    eUSBDeviceTypeDeviceInterface);
+                    appModeProductId(m_deviceInfo.uProductID), eUSBDeviceTypeDeviceInterface);
                 if (pFilter && !pFilter->registryClassName.empty())
                 {
                     factory.initWithDeviceFilter(*pFilter, false);
                     factory.deInit();
                 }
-                uSeconds += 10;
+                manifesting += pause;
             }
             break;
         default:
@@ -436,18 +498,33 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
     }
 }
 
-void DFUDevice::onReattach(const USBDeviceOSHandle& handle, std::uint8_t& uState)
+bool DFUDevice::waitWhileManifesting(std::chrono::milliseconds wait,
+                                     std::chrono::milliseconds& manifesting) const
 {
-    // A plain USB device filter: read by opening the device, texts included.
+    // Like the non-tolerant wait: the bound is checked after the pause, against the time
+    // before it; a single wait beyond the whole bound is not begun.
+    if (wait > manifestationGiveUp())
+        return false;
+    if (wait.count() != 0)
+        DETAIL::sleepFor(wait);
+    if (manifesting > manifestationGiveUp())
+        return false;
+    manifesting += wait;
+    return true;
+}
+
+void DFUDevice::onReattach(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter,
+                           std::uint8_t& uState)
+{
     USBDeviceInfo found;
-    const bool bRead = USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(
-        handle, USBDeviceFilter(), found, true);
-    if (!bRead || found.uProductID != (m_deviceInfo.uProductID & kProductIdModeMask) ||
+    if (!filter.getDeviceInfoForOSHandle(handle, found, true) ||
+        found.uProductID != appModeProductId(m_deviceInfo.uProductID) ||
         found.strSerialNumber != m_deviceInfo.strSerialNumber)
         return;
     disconnect();
-    connect(handle);
-    uState = DFU::dfuMANIFEST_WAIT_RESET;
+    // Back only when it could be opened with its DFU interface; else the wait goes on.
+    if (connect(handle))
+        uState = DFU::dfuMANIFEST_WAIT_RESET;
 }
 
 } // namespace Vel::VHL2

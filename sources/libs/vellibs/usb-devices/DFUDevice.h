@@ -6,6 +6,7 @@
 #include "usb-devices/USBDeviceFilter.h"
 #include "usb-devices/USBDeviceOSHandle.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -33,14 +34,26 @@ public:
     static constexpr std::uint8_t kWillDetach = 0x08;
     // Every DFU and vendor request has the library's time-out, USBDevice::kRequestTimeoutMs.
 
+    /// A product's DFU-mode product id, from either of its ids: the low four bits 0x2
+    /// (0x4B60 and 0x4B62 give 0x4B62).
+    static constexpr std::uint16_t dfuModeProductId(std::uint16_t uProductId)
+    {
+        return static_cast<std::uint16_t>(appModeProductId(uProductId) | 0x0002);
+    }
+    /// A product's application-mode product id: the low four bits clear.
+    static constexpr std::uint16_t appModeProductId(std::uint16_t uProductId)
+    {
+        return static_cast<std::uint16_t>(uProductId & 0xFFF0);
+    }
+
     /// Opens the device for the handle's service, reads its information and its DFU
     /// descriptors. True only when it is open and has a DFU interface; without one it stays
     /// open (mode 0). Does not close an open connection first: disconnect before replacing it.
     bool connect(const USBDeviceOSHandle& handle);
     void postConnect() override;
     /// Reads the DFU interface and functional descriptor of configuration 0 into the fields;
-    /// without a DFU interface they become 0 (the interface number stays). False only when
-    /// there is no configuration descriptor.
+    /// without a DFU interface, or without a configuration descriptor, they become 0 (the
+    /// interface number stays). False only when there is no configuration descriptor.
     bool queryDFUInfo();
 
     /// DFU_DETACH when the device will detach by itself, else the vendor request 0xF2.
@@ -51,10 +64,11 @@ public:
     bool reconnectInDFUMode();
     /// Downloads the image and follows manifestation. status holds the device's last reply or
     /// the host's own code (errTARGET, errWRITE, errUNKNOWN). May leave the handle connected
-    /// to the device as it re-enumerated in application mode.
+    /// to the device as it re-enumerated in application mode. A device that stays busy with
+    /// one block, or manifesting, beyond its give-up bound ends it with errUNKNOWN.
     bool writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::GetStatus& status);
-    /// One DFU_DNLOAD, then DFU_GETSTATUS polls while the device is busy (waiting its
-    /// bwPollTimeout, at most 1000 ms).
+    /// One DFU_DNLOAD, then DFU_GETSTATUS polls while the device is busy, each after the
+    /// whole bwPollTimeout; gives up with errUNKNOWN after a minute of busy polls.
     bool writeDFUData(const DFUClient::Payload& payload, DFU::GetStatus& status);
     bool sendDFUAbort();
     /// True at once in run-time mode; else DFU_DETACH or the vendor request 0xF3. Stays
@@ -63,7 +77,8 @@ public:
 
     eMode getMode() const { return m_eMode; }
     std::uint8_t getAttributes() const { return m_uAttributes; }
-    /// In milliseconds for DFU_DETACH; the manifestation wait reads it as seconds.
+    /// In milliseconds for DFU_DETACH; the manifestation wait reads it as seconds (its
+    /// give-up bound).
     std::uint16_t getDetachTimeOut() const { return m_uDetachTimeOut; }
     std::uint16_t getTransferSize() const { return m_uTransferSize; }
     std::uint16_t getInterfaceNumber() const { return m_uInterfaceNumber; }
@@ -77,9 +92,35 @@ private:
     bool sendDFURequest(const char* pszFailure, std::uint8_t bmRequestType, std::uint8_t bRequest,
                         std::uint16_t wValue, void* pData, std::uint16_t wLength);
     bool getStatus(DFU::GetStatus& status);
+    bool isManifestationTolerant() const { return (m_uAttributes & kManifestationTolerant) != 0; }
+    /// How long manifestation may take: wDetachTimeOut read as seconds, on the long side.
+    std::chrono::milliseconds manifestationGiveUp() const
+    {
+        return std::chrono::seconds(m_uDetachTimeOut);
+    }
+
+    // The three phases of `writeImage`.
+    /// The data blocks, numbered from 0; leaves the counter for the zero-length block in
+    /// payload.
+    bool downloadBlocks(const std::uint8_t* pImage, unsigned uLength, DFUClient::Payload& payload,
+                        DFU::GetStatus& status);
+    /// The zero-length block (with polling when manifestation tolerant, then the device's
+    /// bwPollTimeout when it manifests), then DFU_GETSTATE into uState.
+    bool endDownload(DFUClient::Payload& payload, DFU::GetStatus& status, std::uint8_t& uState,
+                     std::chrono::milliseconds& manifesting);
+    /// Follows the device from uState until it is idle, waits for a reset or is back in
+    /// application mode.
+    bool followManifestation(std::uint8_t uState, DFU::GetStatus& status,
+                             std::chrono::milliseconds manifesting);
+    /// One wait of manifestation, added to manifesting; false when the give-up bound is
+    /// passed.
+    bool waitWhileManifesting(std::chrono::milliseconds wait,
+                              std::chrono::milliseconds& manifesting) const;
     /// A scan found a device during manifestation: takes it when it is this device back in
-    /// application mode, and then sets uState to dfuMANIFEST_WAIT_RESET.
-    void onReattach(const USBDeviceOSHandle& handle, std::uint8_t& uState);
+    /// application mode and it connects with its DFU interface, and then sets uState to
+    /// dfuMANIFEST_WAIT_RESET.
+    void onReattach(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter,
+                    std::uint8_t& uState);
 
     eMode m_eMode = eModeNone;
     std::uint8_t m_uAttributes = 0;

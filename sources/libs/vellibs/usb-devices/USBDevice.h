@@ -28,6 +28,10 @@ public:
     /// in milliseconds: a device that stops answering fails the read instead of blocking.
     static constexpr unsigned kRequestTimeoutMs = 5000;
 
+    /// The most data bytes one control transfer carries on this platform. DFU lets a host
+    /// send shorter blocks than wTransferSize.
+    static constexpr unsigned kMaxControlData = 4096;
+
     /// One control request on the default pipe.
     struct Request
     {

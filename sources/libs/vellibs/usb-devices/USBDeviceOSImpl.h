@@ -66,9 +66,6 @@ public:
     virtual Status getConfigurationDescriptorPtr(std::uint8_t uIndex,
                                                  const USB::DescriptorHeader*& pDescriptor) = 0;
 
-    /// Most data bytes usbfs carries in one control transfer; libusb refuses larger ones.
-    static constexpr unsigned kMaxControlData = 4096;
-
     /// The device's lock.
     std::recursive_mutex& getMutex() const { return m_mtxDevice; }
 
