@@ -84,11 +84,11 @@ public:
     std::uint16_t getInterfaceNumber() const { return m_uInterfaceNumber; }
 
 private:
+    /// DFU_DETACH with wValue = wDetachTimeOut: the will-detach way in and out of DFU mode.
+    bool sendDetach();
     /// One request to the DFU interface with kRequestTimeoutMs. An IN request also fails when
     /// the device moves another number of bytes than wLength. A failure is logged with the
     /// printf format pszFailure (class label, status, status text).
-    /// DFU_DETACH with wValue = wDetachTimeOut: the will-detach way in and out of DFU mode.
-    bool sendDetach();
     bool sendDFURequest(const char* pszFailure, std::uint8_t bmRequestType, std::uint8_t bRequest,
                         std::uint16_t wValue, void* pData, std::uint16_t wLength);
     bool getStatus(DFU::GetStatus& status);
