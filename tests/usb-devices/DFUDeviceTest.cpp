@@ -522,13 +522,34 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DFUGiveUpTest,
                                                 900; // real time; the recorded pauses are short
                                         },
                                         false,
-                                        {900ms, 1000ms, 1000ms, 1000ms},
-                                        1 + 1 + 2},
+                                        {900ms, 1000ms, 1000ms, 1000ms, 1000ms},
+                                        1 + 1 + 3},
+                             // A bound of 0 s still leaves one round, as without tolerance:
+                             // an honest device is done by then.
+                             GiveUpCase{"ManifestedWithoutDetachTimeOut",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uDetachTimeOut = 0;
+                                            c.uManifestTime = 5;
+                                        },
+                                        true,
+                                        {5ms, 1000ms},
+                                        0},
+                             GiveUpCase{"ManifestingForEverWithoutDetachTimeOut",
+                                        [](Sim::ControllerConfig& c)
+                                        {
+                                            c.uDetachTimeOut = 0;
+                                            c.uManifestTime = 900;
+                                        },
+                                        false,
+                                        {900ms, 1000ms, 1000ms},
+                                        1 + 1 + 1},
+                             // Longer than any round of manifestation may be (10 s).
                              GiveUpCase{"ManifestingLongerThanTheBoundAtOnce",
                                         [](Sim::ControllerConfig& c)
                                         {
                                             c.uDetachTimeOut = 2;
-                                            c.uManifestTime = 2001;
+                                            c.uManifestTime = 10001;
                                         },
                                         false,
                                         {},

@@ -355,10 +355,9 @@ bool DFUDevice::writeImage(const std::uint8_t* pImage, unsigned uLength, DFU::Ge
     if (!downloadBlocks(pImage, uLength, payload, status))
         return false;
     std::uint8_t uState = DFU::dfuERROR;
-    std::chrono::milliseconds manifesting(0);
-    if (!endDownload(payload, status, uState, manifesting))
+    if (!endDownload(payload, status, uState))
         return false;
-    return followManifestation(uState, status, manifesting);
+    return followManifestation(uState, status);
 }
 
 bool DFUDevice::downloadBlocks(const std::uint8_t* pImage, unsigned uLength,
@@ -390,16 +389,17 @@ bool DFUDevice::downloadBlocks(const std::uint8_t* pImage, unsigned uLength,
 }
 
 bool DFUDevice::endDownload(DFUClient::Payload& payload, DFU::GetStatus& status,
-                            std::uint8_t& uState, std::chrono::milliseconds& manifesting)
+                            std::uint8_t& uState)
 {
     payload.uLength = 0;
     if (isManifestationTolerant())
     {
         if (!writeDFUData(payload, status))
             return false;
-        // A device may not answer at all while it manifests.
+        // A device may not answer at all while it manifests. This wait is no round of the
+        // manifestation loop, so it does not count towards its bound.
         if (status.bState == DFU::dfuMANIFEST &&
-            !waitWhileManifesting(std::chrono::milliseconds(status.pollTimeout()), manifesting))
+            !waitBeforeNextRequest(std::chrono::milliseconds(status.pollTimeout())))
         {
             status.bStatus = DFU::errUNKNOWN;
             return false;
@@ -417,9 +417,10 @@ bool DFUDevice::endDownload(DFUClient::Payload& payload, DFU::GetStatus& status,
     return true;
 }
 
-bool DFUDevice::followManifestation(std::uint8_t uState, DFU::GetStatus& status,
-                                    std::chrono::milliseconds manifesting)
+bool DFUDevice::followManifestation(std::uint8_t uState, DFU::GetStatus& status)
 {
+    // Time waited so far in the manifestation loop, for its give-up bound.
+    std::chrono::milliseconds manifesting(0);
     USBDeviceFactory factory;
     factory.setCallbacks(
         [this, &uState](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
@@ -498,16 +499,24 @@ bool DFUDevice::followManifestation(std::uint8_t uState, DFU::GetStatus& status,
     }
 }
 
-bool DFUDevice::waitWhileManifesting(std::chrono::milliseconds wait,
-                                     std::chrono::milliseconds& manifesting) const
+bool DFUDevice::waitBeforeNextRequest(std::chrono::milliseconds wait) const
 {
-    // Like the non-tolerant wait: the bound is checked after the pause, against the time
-    // before it; a single wait beyond the whole bound is not begun.
-    if (wait > manifestationGiveUp())
+    // A device asking for more than the longest round of either manifestation loop would be
+    // given up on anyway; hours of a 24-bit bwPollTimeout must not trap the user first.
+    if (wait >
+        std::max<std::chrono::milliseconds>(manifestationGiveUp(), kManifestPauseNotTolerant))
         return false;
     if (wait.count() != 0)
         DETAIL::sleepFor(wait);
-    if (manifesting > manifestationGiveUp())
+    return true;
+}
+
+bool DFUDevice::waitWhileManifesting(std::chrono::milliseconds wait,
+                                     std::chrono::milliseconds& manifesting) const
+{
+    // As in the non-tolerant loop: the bound is checked after the pause, against the time
+    // before it, so even a bound of 0 s leaves the device one round.
+    if (!waitBeforeNextRequest(wait) || manifesting > manifestationGiveUp())
         return false;
     manifesting += wait;
     return true;

@@ -106,14 +106,15 @@ private:
                         DFU::GetStatus& status);
     /// The zero-length block (with polling when manifestation tolerant, then the device's
     /// bwPollTimeout when it manifests), then DFU_GETSTATE into uState.
-    bool endDownload(DFUClient::Payload& payload, DFU::GetStatus& status, std::uint8_t& uState,
-                     std::chrono::milliseconds& manifesting);
+    bool endDownload(DFUClient::Payload& payload, DFU::GetStatus& status, std::uint8_t& uState);
     /// Follows the device from uState until it is idle, waits for a reset or is back in
     /// application mode.
-    bool followManifestation(std::uint8_t uState, DFU::GetStatus& status,
-                             std::chrono::milliseconds manifesting);
-    /// One wait of manifestation, added to manifesting; false when the give-up bound is
-    /// passed.
+    bool followManifestation(std::uint8_t uState, DFU::GetStatus& status);
+    /// Waits a manifesting device's bwPollTimeout; false, without waiting, when it is longer
+    /// than any round of manifestation may be.
+    bool waitBeforeNextRequest(std::chrono::milliseconds wait) const;
+    /// One round's wait of tolerant manifestation, added to manifesting; false when the
+    /// give-up bound is passed.
     bool waitWhileManifesting(std::chrono::milliseconds wait,
                               std::chrono::milliseconds& manifesting) const;
     /// A scan found a device during manifestation: takes it when it is this device back in
