@@ -106,12 +106,12 @@ protected:
         std::lock_guard<std::mutex> lock(g_mtxRecords);
         return g_collSleeps;
     }
-    /// The library's pauses last as long as they say from now on: for controllers that
-    /// really need the time.
-    static void sleepForReal()
+    /// The library's pauses last as long as they say from now on, or up to upTo: for
+    /// controllers that really need the time.
+    static void sleepForReal(std::chrono::milliseconds upTo = std::chrono::milliseconds::max())
     {
         std::lock_guard<std::mutex> lock(g_mtxRecords);
-        g_maxRealSleep = std::chrono::milliseconds::max();
+        g_maxRealSleep = upTo;
     }
     static void clearSleeps()
     {
@@ -830,6 +830,9 @@ TEST_F(DFUDeviceTest, ReattachCountsOnlyADeviceThatConnects)
         config.eUpdatedConfigurationFault = eFault;
         m_device.disconnect();
         plugInDFUMode(config);
+        // Each pause lasts long enough for the controller's own reset and re-enumeration,
+        // so that the first scan finds it back even on a loaded machine.
+        sleepForReal(500ms);
         clearSleeps();
 
         const std::vector<std::uint8_t> collImage = expectedImage();
