@@ -15,6 +15,8 @@ namespace
 {
 
 constexpr std::chrono::seconds kWait(10);
+/// More GETSTATUS answers of dfuDNBUSY than the controller gives for one block.
+constexpr int kMaxBusyPolls = 1000;
 
 class SimulatedBusTest : public ControllerFixture
 {
@@ -156,10 +158,11 @@ TEST_F(SimulatedBusTest, WholeDownloadThroughUsbfs)
         ASSERT_EQ(control(0x21, 0x01, uBlock, 0,
                           const_cast<unsigned char*>(collImage.data() + uOffset), uLength),
                   uLength);
+        int iPolls = 0;
         do
             ASSERT_EQ(control(0xA1, 0x03, 0, 0, au, 6), 6);
-        while (au[4] == 4);
-        ASSERT_EQ(au[4], 5);
+        while (au[4] == 4 && ++iPolls < kMaxBusyPolls); // dfuDNBUSY
+        ASSERT_EQ(au[4], 5) << "block " << uBlock << " after " << iPolls << " polls";
     }
     ASSERT_EQ(control(0x21, 0x01, uBlock, 0, nullptr, 0), 0);
     ASSERT_EQ(control(0xA1, 0x03, 0, 0, au, 6), 6);
