@@ -70,6 +70,8 @@ struct tStatus
 };
 
 constexpr std::chrono::seconds kWait(10);
+/// More GETSTATUS answers of dfuDNBUSY than any test's controller gives for one block.
+constexpr unsigned kMaxBusyPolls = 1000;
 
 class SimulatedControllerTest : public ::testing::Test
 {
@@ -107,6 +109,22 @@ public:
         status.eState = static_cast<eDFUState>(au[4]);
         return status;
     }
+    /// GETSTATUS until the controller leaves dfuDNBUSY, kMaxBusyPolls times at most; the last
+    /// status. A controller stuck in dfuDNBUSY fails the test rather than hanging it.
+    tStatus statusAfterBusy()
+    {
+        tStatus status = getStatus();
+        for (unsigned uPolls = 1; status.eState == eDFUState::eDNBusy; ++uPolls)
+        {
+            if (uPolls == kMaxBusyPolls)
+            {
+                ADD_FAILURE() << "still dfuDNBUSY after " << kMaxBusyPolls << " GETSTATUS";
+                break;
+            }
+            status = getStatus();
+        }
+        return status;
+    }
     tAnswer dnload(std::uint16_t uBlock, std::vector<std::uint8_t> coll)
     {
         return request(0x21, eDNLoad, uBlock, static_cast<std::uint16_t>(coll.size()), coll.data());
@@ -122,10 +140,7 @@ public:
             if (dnload(uBlock, {coll.begin() + uOffset, coll.begin() + uOffset + uLength})
                     .eResult != eRequestResult::eOK)
                 return false;
-            tStatus status = getStatus();
-            while (status.eState == eDFUState::eDNBusy)
-                status = getStatus();
-            if (status.eState != eDFUState::eDNLoadIdle)
+            if (statusAfterBusy().eState != eDFUState::eDNLoadIdle)
                 return false;
         }
         return dnload(uBlock, {}).eResult == eRequestResult::eOK;
@@ -233,9 +248,7 @@ TEST_F(SimulatedControllerTest, ProtocolViolationsStallAndEnterDfuErrorUntilClrS
     const auto dnloadIdle = [](SimulatedControllerTest& t)
     {
         t.dnload(0, std::vector<std::uint8_t>(16, 1));
-        while (t.getStatus().eState != eDFUState::eDNLoadIdle)
-        {
-        }
+        EXPECT_EQ(t.statusAfterBusy().eState, eDFUState::eDNLoadIdle);
     };
     const auto manifestSync = [=](SimulatedControllerTest& t)
     {
@@ -326,9 +339,7 @@ TEST_F(SimulatedControllerTest, AbortDiscardsThePartialDownload)
 {
     start(dfuConfig());
     dnload(0, std::vector<std::uint8_t>(16, 1));
-    while (getStatus().eState != eDFUState::eDNLoadIdle)
-    {
-    }
+    ASSERT_EQ(statusAfterBusy().eState, eDFUState::eDNLoadIdle);
     EXPECT_EQ(request(0x21, eAbort).eResult, eRequestResult::eOK);
     EXPECT_EQ(controller().state(), eDFUState::eDFUIdle);
     // A new download starts again at block 0 and replaces what was received.
@@ -584,9 +595,7 @@ TEST_F(SimulatedControllerTest, WithoutItsApplicationTheControllerComesBackInDFU
     const auto aborted = [](SimulatedControllerTest& t)
     {
         t.dnload(0, std::vector<std::uint8_t>(2048, 1));
-        while (t.getStatus().eState != eDFUState::eDNLoadIdle)
-        {
-        }
+        EXPECT_EQ(t.statusAfterBusy().eState, eDFUState::eDNLoadIdle);
         EXPECT_EQ(t.request(0x21, eAbort).eResult, eRequestResult::eOK);
     };
     const auto refused = [](SimulatedControllerTest& t)

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <libusb.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Vel::Q7R3Sim;
 
 namespace
 {
 
 constexpr std::chrono::seconds kWait(10);
+/// More GETSTATUS answers of dfuDNBUSY than the controller gives for one block.
+constexpr int kMaxBusyPolls = 1000;
 
 class SimulatedBusTest : public ControllerFixture
 {
@@ -65,6 +70,13 @@ protected:
     libusb_device_handle* m_pHandle = nullptr;
     libusb_device_descriptor m_descriptor{};
 };
+
+/// True when `au` is the controller's device descriptor in application mode.
+bool isDeviceDescriptor(const unsigned char* au, int iLength)
+{
+    return iLength == 18 && au[0] == 18 && au[1] == 0x01 && au[8] == 0x4A && au[9] == 0x2E &&
+           au[10] == 0x60 && au[11] == 0x4B;
+}
 
 std::string text(libusb_device_handle* pHandle, std::uint8_t uIndex)
 {
@@ -146,10 +158,11 @@ TEST_F(SimulatedBusTest, WholeDownloadThroughUsbfs)
         ASSERT_EQ(control(0x21, 0x01, uBlock, 0,
                           const_cast<unsigned char*>(collImage.data() + uOffset), uLength),
                   uLength);
+        int iPolls = 0;
         do
             ASSERT_EQ(control(0xA1, 0x03, 0, 0, au, 6), 6);
-        while (au[4] == 4);
-        ASSERT_EQ(au[4], 5);
+        while (au[4] == 4 && ++iPolls < kMaxBusyPolls); // dfuDNBUSY
+        ASSERT_EQ(au[4], 5) << "block " << uBlock << " after " << iPolls << " polls";
     }
     ASSERT_EQ(control(0x21, 0x01, uBlock, 0, nullptr, 0), 0);
     ASSERT_EQ(control(0xA1, 0x03, 0, 0, au, 6), 6);
@@ -166,4 +179,101 @@ TEST_F(SimulatedBusTest, RequestsAfterAnUnplugFailWithNoDevice)
     unsigned char au[6] = {};
     EXPECT_EQ(control(0xA1, 0x03, 0, 0, au, 6), LIBUSB_ERROR_NO_DEVICE);
     EXPECT_FALSE(open(0x4B60));
+}
+
+// Two handles on one controller are two open files, as two programs (or a program and its
+// discovery) hold it; a URB goes back only to the file it was submitted through.
+TEST_F(SimulatedBusTest, EachHandleReapsOnlyItsOwnUrbs)
+{
+    ControllerConfig config = testConfig();
+    config.collRequestFaults = {{eRequestKind::eGetStatus, 1, eRequestFaultAction::eNoAnswer}};
+    replug(config);
+    ASSERT_TRUE(open(0x4B60));
+    libusb_device_handle* pOther = nullptr;
+    ASSERT_EQ(libusb_open(libusb_get_device(m_pHandle), &pOther), 0);
+
+    // The other handle reads device descriptors all the while this one's GETSTATUS goes
+    // unanswered, times out, is discarded, and this handle goes on with its own requests.
+    constexpr int kMaxReads = 100000;
+    std::atomic<bool> bDone = false;
+    int iReads = 0;
+    int iOwnAnswers = 0;
+    std::thread reader(
+        [&]
+        {
+            for (; iReads < kMaxReads && !bDone; ++iReads)
+            {
+                unsigned char au[18] = {};
+                if (isDeviceDescriptor(au, libusb_control_transfer(pOther, 0x80, 0x06, 0x0100, 0,
+                                                                   au, sizeof au, 1000)))
+                    ++iOwnAnswers;
+            }
+        });
+    unsigned char au[6] = {};
+    EXPECT_EQ(control(0xA1, 0x03, 0, 0, au, 6, 50), LIBUSB_ERROR_TIMEOUT);
+    constexpr int kStatusReads = 20;
+    int iOwnStatus = 0;
+    for (int i = 0; i < kStatusReads; ++i)
+    {
+        std::fill(std::begin(au), std::end(au), 0xFF);
+        if (control(0xA1, 0x03, 0, 0, au, 6) == 6 && au[4] == 0) // appIDLE
+            ++iOwnStatus;
+    }
+    bDone = true;
+    reader.join();
+    libusb_close(pOther);
+
+    EXPECT_EQ(iOwnStatus, kStatusReads);
+    EXPECT_GT(iReads, 0);
+    EXPECT_EQ(iOwnAnswers, iReads);
+    const auto collStatus = requests(eRequestKind::eGetStatus);
+    ASSERT_EQ(collStatus.size(), 1u + kStatusReads);
+    EXPECT_EQ(collStatus[0].eResult, eRequestResult::eNoAnswer);
+    // Both handles still work afterwards.
+    EXPECT_EQ(control(0xA1, 0x03, 0, 0, au, 6), 6);
+}
+
+TEST_F(SimulatedBusTest, ClosingAnotherHandleLeavesThisHandlesPendingUrb)
+{
+    ControllerConfig config = testConfig();
+    config.collRequestFaults = {{eRequestKind::eGetStatus, 1, eRequestFaultAction::eNoAnswer}};
+    replug(config);
+    ASSERT_TRUE(open(0x4B60));
+
+    // A GETSTATUS without a time-out, left unanswered: pending until it is cancelled.
+    unsigned char auBuffer[LIBUSB_CONTROL_SETUP_SIZE + 6] = {};
+    libusb_fill_control_setup(auBuffer, 0xA1, 0x03, 0, 0, 6);
+    libusb_transfer* pTransfer = libusb_alloc_transfer(0);
+    ASSERT_NE(pTransfer, nullptr);
+    int iCompleted = 0;
+    libusb_fill_control_transfer(
+        pTransfer, m_pHandle, auBuffer,
+        [](libusb_transfer* pDone) { *static_cast<int*>(pDone->user_data) = 1; }, &iCompleted, 0);
+    ASSERT_EQ(libusb_submit_transfer(pTransfer), 0);
+    ASSERT_EQ(requests(eRequestKind::eGetStatus).size(), 1u);
+
+    libusb_device_handle* pOther = nullptr;
+    ASSERT_EQ(libusb_open(libusb_get_device(m_pHandle), &pOther), 0);
+    unsigned char au[18] = {};
+    EXPECT_TRUE(isDeviceDescriptor(
+        au, libusb_control_transfer(pOther, 0x80, 0x06, 0x0100, 0, au, sizeof au, 1000)));
+    libusb_close(pOther);
+
+    // Still pending after the other file went away...
+    timeval brief{0, 10000};
+    for (int i = 0; i < 5; ++i)
+        libusb_handle_events_timeout_completed(m_pContext, &brief, &iCompleted);
+    EXPECT_EQ(iCompleted, 0);
+    // ...and cancelled, it comes back through this handle, once.
+    ASSERT_EQ(libusb_cancel_transfer(pTransfer), 0);
+    constexpr int kMaxRounds = 500;
+    for (int i = 0; i < kMaxRounds && !iCompleted; ++i)
+        libusb_handle_events_timeout_completed(m_pContext, &brief, &iCompleted);
+    ASSERT_EQ(iCompleted, 1) << "the cancelled GETSTATUS never came back";
+    EXPECT_EQ(pTransfer->status, LIBUSB_TRANSFER_CANCELLED);
+    libusb_free_transfer(pTransfer);
+
+    unsigned char auStatus[6] = {};
+    EXPECT_EQ(control(0xA1, 0x03, 0, 0, auStatus, 6), 6);
+    EXPECT_EQ(auStatus[4], 0); // appIDLE
 }

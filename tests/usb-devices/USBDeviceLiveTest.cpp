@@ -263,9 +263,9 @@ namespace
 {
 
 /// A device that stops answering one GET_DESCRIPTOR of an information read. Opening the
-/// handle makes requests 1 to 4 (the device descriptor, three strings), so the handle's reads
-/// start at 5; the discovery reader opens a device interface of its own and starts at 1 (the
-/// handle stays closed: the simulated bus keeps one URB queue per plug, not per open file).
+/// handle makes requests 1 to 4 (the device descriptor, three strings), so reads after it
+/// start at 5; without the handle, the discovery reader (which opens a device interface of
+/// its own) starts at 1.
 struct tUnansweredRead
 {
     const char* pszName;
@@ -276,6 +276,7 @@ struct tUnansweredRead
         eDiscovery,   ///< the factory's reader, as discovery and the re-attach scan use
         eStringAlone, ///< one string descriptor
     } eRead;
+    bool bHandleOpen;            ///< the test's handle is open during the read
     bool bRead;                  ///< what the reader answers
     const char* pszManufacturer; ///< afterwards; "stale" when it was not touched
 };
@@ -286,11 +287,15 @@ class USBDeviceUnansweredReadTest : public USBDeviceLiveTest,
 };
 
 const tUnansweredRead kUnansweredReads[] = {
-    {"DeviceDescriptorOfTheHandle", 5, tUnansweredRead::eHandle, false, "stale"},
-    {"ManufacturerOfTheHandle", 6, tUnansweredRead::eHandle, true, ""},
-    {"DeviceDescriptorInDiscovery", 1, tUnansweredRead::eDiscovery, false, "stale"},
-    {"ManufacturerInDiscovery", 2, tUnansweredRead::eDiscovery, true, ""},
-    {"StringDescriptor", 5, tUnansweredRead::eStringAlone, false, "stale"},
+    {"DeviceDescriptorOfTheHandle", 5, tUnansweredRead::eHandle, true, false, "stale"},
+    {"ManufacturerOfTheHandle", 6, tUnansweredRead::eHandle, true, true, ""},
+    {"DeviceDescriptorInDiscovery", 1, tUnansweredRead::eDiscovery, false, false, "stale"},
+    {"ManufacturerInDiscovery", 2, tUnansweredRead::eDiscovery, false, true, ""},
+    // Discovery and the re-attach scan read a device the program may hold open meanwhile.
+    {"DeviceDescriptorInDiscoveryBesideTheOpenHandle", 5, tUnansweredRead::eDiscovery, true, false,
+     "stale"},
+    {"ManufacturerInDiscoveryBesideTheOpenHandle", 6, tUnansweredRead::eDiscovery, true, true, ""},
+    {"StringDescriptor", 5, tUnansweredRead::eStringAlone, true, false, "stale"},
 };
 
 } // namespace
@@ -306,7 +311,7 @@ TEST_P(USBDeviceUnansweredReadTest, GivesUpAfterTheTimeOutAsAFailedRead)
     const bool bDiscovery = test.eRead == tUnansweredRead::eDiscovery;
     const Vel::VHL2::USBDeviceOSHandle handle{uService};
     const Vel::VHL2::USBDeviceFilter plainDevice;
-    if (!bDiscovery)
+    if (test.bHandleOpen)
     {
         ASSERT_TRUE(m_device.open(uService));
         ASSERT_EQ(requests(eRequestKind::eGetDescriptor).size(), 4u);

@@ -28,9 +28,18 @@ struct tUrb
     int iStatus = 0;
     int iActualLength = 0;
 };
+
+/// The URBs of one open file of a node (one umockdev client connection).
+struct tFile
+{
+    std::deque<tUrb> collPending;   ///< not answered yet
+    std::deque<tUrb> collCompleted; ///< ready to be reaped
+    std::deque<tUrb> collDiscarded; ///< cancelled by the host, reaped with -ENOENT
+};
 } // namespace
 
-/// One stay of a controller on the bus: its node, its ioctl handler and its URB queues.
+/// One stay of a controller on the bus: its node, its ioctl handler and the URBs of its
+/// open files.
 struct SimulatedBus::tPlug
 {
     SimulatedBus::tImpl* pBus = nullptr;
@@ -39,9 +48,9 @@ struct SimulatedBus::tPlug
     unsigned uDevNum = 0;
     std::string strNode;
     UMockdevIoctlBase* pHandler = nullptr;
-    std::deque<tUrb> collPending;   ///< not answered yet
-    std::deque<tUrb> collCompleted; ///< ready to be reaped
-    std::deque<tUrb> collDiscarded; ///< cancelled by the host, reaped with -ENOENT
+    /// By client: like usbfs, a URB goes back only through the file it was submitted
+    /// through, since its address means something only to the process that submitted it.
+    std::map<UMockdevIoctlClient*, tFile> mapFiles;
 };
 
 struct SimulatedBus::tImpl
@@ -55,6 +64,7 @@ struct SimulatedBus::tImpl
 
     gboolean handleIoctl(tPlug& plug, UMockdevIoctlClient* pClient);
     void submitUrb(tPlug& plug, UMockdevIoctlClient* pClient, UMockdevIoctlData* pArg);
+    void closeFile(tPlug& plug, UMockdevIoctlClient* pClient);
 };
 
 namespace
@@ -65,11 +75,24 @@ gboolean onHandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, gpointe
     return pPlug->pBus->handleIoctl(*pPlug, pClient);
 }
 
+void onClientVanished(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, gpointer pUserData)
+{
+    auto* pPlug = static_cast<SimulatedBus::tPlug*>(pUserData);
+    pPlug->pBus->closeFile(*pPlug, pClient);
+}
+
 void releaseUrbs(std::deque<tUrb>& coll)
 {
     for (tUrb& urb : coll)
         umockdev_ioctl_data_unref(urb.pData);
     coll.clear();
+}
+
+void releaseUrbs(tFile& file)
+{
+    releaseUrbs(file.collPending);
+    releaseUrbs(file.collCompleted);
+    releaseUrbs(file.collDiscarded);
 }
 
 std::string hex(const std::vector<std::uint8_t>& coll)
@@ -101,9 +124,8 @@ SimulatedBus::~SimulatedBus()
         {
             umockdev_testbed_detach_ioctl(m_pImpl->pTestbed, pPlug->strNode.c_str(), nullptr);
             g_object_unref(pPlug->pHandler);
-            releaseUrbs(pPlug->collPending);
-            releaseUrbs(pPlug->collCompleted);
-            releaseUrbs(pPlug->collDiscarded);
+            for (auto& [pClient, file] : pPlug->mapFiles)
+                releaseUrbs(file);
         }
         m_pImpl->mapPlugs.clear();
     }
@@ -164,6 +186,7 @@ void SimulatedBus::plug(Controller& controller, unsigned uSession,
     // The handler must be in place before the device appears.
     pPlug->pHandler = umockdev_ioctl_base_new();
     g_signal_connect_after(pPlug->pHandler, "handle-ioctl", G_CALLBACK(onHandleIoctl), pPlug.get());
+    g_signal_connect(pPlug->pHandler, "client-vanished", G_CALLBACK(onClientVanished), pPlug.get());
     GError* pError = nullptr;
     if (!umockdev_testbed_attach_ioctl(m_pImpl->pTestbed, szNode, pPlug->pHandler, &pError))
     {
@@ -214,12 +237,15 @@ void SimulatedBus::unplug(unsigned uSession)
             continue;
         pPlug->pController = nullptr;
         // What the device never answered ends as the kernel ends it on a disconnect.
-        for (tUrb& urb : pPlug->collPending)
+        for (auto& [pClient, file] : pPlug->mapFiles)
         {
-            urb.iStatus = -ESHUTDOWN;
-            pPlug->collCompleted.push_back(urb);
+            for (tUrb& urb : file.collPending)
+            {
+                urb.iStatus = -ESHUTDOWN;
+                file.collCompleted.push_back(urb);
+            }
+            file.collPending.clear();
         }
-        pPlug->collPending.clear();
         umockdev_testbed_uevent(m_pImpl->pTestbed, kSysPath, "remove");
         umockdev_testbed_remove_device(m_pImpl->pTestbed, kSysPath);
         return;
@@ -317,9 +343,12 @@ gboolean SimulatedBus::tImpl::handleIoctl(tPlug& plug, UMockdevIoctlClient* pCli
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY:
     {
-        std::deque<tUrb>* pQueue = !plug.collDiscarded.empty()   ? &plug.collDiscarded
-                                   : !plug.collCompleted.empty() ? &plug.collCompleted
-                                                                 : nullptr;
+        const auto itFile = plug.mapFiles.find(pClient);
+        tFile* pFile = itFile == plug.mapFiles.end() ? nullptr : &itFile->second;
+        std::deque<tUrb>* pQueue = !pFile                          ? nullptr
+                                   : !pFile->collDiscarded.empty() ? &pFile->collDiscarded
+                                   : !pFile->collCompleted.empty() ? &pFile->collCompleted
+                                                                   : nullptr;
         if (!pQueue)
         {
             umockdev_ioctl_client_complete(pClient, -1, bPresent ? EAGAIN : ENODEV);
@@ -328,8 +357,9 @@ gboolean SimulatedBus::tImpl::handleIoctl(tPlug& plug, UMockdevIoctlClient* pCli
         tUrb urb = pQueue->front();
         pQueue->pop_front();
         auto* pUrb = reinterpret_cast<usbdevfs_urb*>(urb.pData->data);
-        pUrb->status = pQueue == &plug.collDiscarded ? -ENOENT : urb.iStatus;
-        pUrb->actual_length = pQueue == &plug.collDiscarded ? 0 : urb.iActualLength;
+        const bool bDiscarded = pQueue == &pFile->collDiscarded;
+        pUrb->status = bDiscarded ? -ENOENT : urb.iStatus;
+        pUrb->actual_length = bDiscarded ? 0 : urb.iActualLength;
         UMockdevIoctlData* pPointer =
             umockdev_ioctl_data_resolve(pArg, 0, sizeof(gpointer), nullptr);
         if (!pPointer)
@@ -346,14 +376,19 @@ gboolean SimulatedBus::tImpl::handleIoctl(tPlug& plug, UMockdevIoctlClient* pCli
     case USBDEVFS_DISCARDURB:
     {
         const gulong uAddress = *reinterpret_cast<const gulong*>(pArg->data);
-        for (auto it = plug.collPending.begin(); it != plug.collPending.end(); ++it)
+        const auto itFile = plug.mapFiles.find(pClient);
+        if (itFile != plug.mapFiles.end())
         {
-            if (it->pData->client_addr == uAddress)
+            tFile& file = itFile->second;
+            for (auto it = file.collPending.begin(); it != file.collPending.end(); ++it)
             {
-                plug.collDiscarded.push_back(*it);
-                plug.collPending.erase(it);
-                umockdev_ioctl_client_complete(pClient, 0, 0);
-                return TRUE;
+                if (it->pData->client_addr == uAddress)
+                {
+                    file.collDiscarded.push_back(*it);
+                    file.collPending.erase(it);
+                    umockdev_ioctl_client_complete(pClient, 0, 0);
+                    return TRUE;
+                }
             }
         }
         umockdev_ioctl_client_complete(pClient, -1, EINVAL);
@@ -417,26 +452,38 @@ void SimulatedBus::tImpl::submitUrb(tPlug& plug, UMockdevIoctlClient* pClient,
         plug.pController->controlRequest(plug.uSession, setup, pBytes + kSetupSize);
     umockdev_ioctl_data_unref(pBuffer);
 
+    tFile& file = plug.mapFiles[pClient];
     tUrb urb{pUrbData, 0, 0};
     switch (answer.eResult)
     {
     case eRequestResult::eOK:
         urb.iActualLength = static_cast<int>(answer.uLength);
-        plug.collCompleted.push_back(urb);
+        file.collCompleted.push_back(urb);
         break;
     case eRequestResult::eStall:
         urb.iStatus = -EPIPE;
-        plug.collCompleted.push_back(urb);
+        file.collCompleted.push_back(urb);
         break;
     case eRequestResult::eNoAnswer:
-        plug.collPending.push_back(urb);
+        file.collPending.push_back(urb);
         break;
     case eRequestResult::eGone:
         urb.iStatus = -ESHUTDOWN;
-        plug.collCompleted.push_back(urb);
+        file.collCompleted.push_back(urb);
         break;
     }
     umockdev_ioctl_client_complete(pClient, 0, 0);
+}
+
+void SimulatedBus::tImpl::closeFile(tPlug& plug, UMockdevIoctlClient* pClient)
+{
+    // A closed file's URBs die with it, as usbfs ends them on release; no other file sees them.
+    std::lock_guard lock(mtx);
+    const auto it = plug.mapFiles.find(pClient);
+    if (it == plug.mapFiles.end())
+        return;
+    releaseUrbs(it->second);
+    plug.mapFiles.erase(it);
 }
 
 } // namespace Vel::Q7R3Sim
