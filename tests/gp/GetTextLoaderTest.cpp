@@ -3,7 +3,7 @@
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

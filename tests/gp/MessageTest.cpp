@@ -4,7 +4,7 @@
 #include "gp/MemoryStream.h"
 
 #include "ScopedApplicationIdentity.h"
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
