@@ -40,8 +40,8 @@ template <typename T>
 using UniqueGMemory = UniqueRef<T, &g_free>;
 
 /// One signal subscription on a D-Bus connection, ended with the holder; it keeps the
-/// connection alive as long. Move-only. Signals the connection had already queued for the
-/// subscription are not delivered after the end.
+/// connection alive as long. Move-only. GDBus may still hold deliveries queued for it after
+/// the end: the callback's data goes only through the subscription's destroy notify.
 class UniqueGDBusSignalSubscription
 {
 public:
