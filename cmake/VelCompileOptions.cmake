@@ -16,11 +16,15 @@ endfunction()
 #   <name>            the static library of the portable sources, <folder>/*.cpp.
 #   DIR <folder>      the library's folder; its platform half is <folder>/linux/*.cpp.
 #                     Headers sit beside their sources; the include root is VEL_INCLUDE_ROOT.
-#   PLATFORM_TARGET   makes the platform half a static library of its own, <platform-name>,
-#                     which links <name> publicly; a program links <platform-name>. The
-#                     portable code calls the platform's factories, so <name> names
-#                     <platform-name> in its link interface too (CMake repeats the two static
-#                     libraries on the link line). Without it both halves form <name>.
+#   PLATFORM_TARGET   makes the platform half a target of its own, <platform-name>, an object
+#                     library that links <name> publicly. <name> does not name its half, so a
+#                     test can run the portable code on a stand-in half instead. A program
+#                     (or test executable) links <platform-name> directly: its objects then
+#                     sit on the link line ahead of the <name> archive, which resolves their
+#                     calls into the portable code, while the portable code's calls into the
+#                     half find them already there. Libraries link <name>, never the half,
+#                     whose objects reach only the targets that link it directly.
+#                     Without PLATFORM_TARGET both halves form <name>.
 # Link each target's third-party libraries with target_link_libraries afterwards.
 function(vel_add_library name)
   cmake_parse_arguments(ARG "" "DIR;PLATFORM_TARGET" "" ${ARGN})
@@ -28,10 +32,9 @@ function(vel_add_library name)
   file(GLOB platform_sources CONFIGURE_DEPENDS ${ARG_DIR}/linux/*.cpp)
   if(ARG_PLATFORM_TARGET)
     add_library(${name} STATIC ${portable_sources})
-    add_library(${ARG_PLATFORM_TARGET} STATIC ${platform_sources})
+    add_library(${ARG_PLATFORM_TARGET} OBJECT ${platform_sources})
     target_include_directories(${ARG_PLATFORM_TARGET} PUBLIC ${VEL_INCLUDE_ROOT})
     target_link_libraries(${ARG_PLATFORM_TARGET} PUBLIC ${name})
-    target_link_libraries(${name} INTERFACE ${ARG_PLATFORM_TARGET})
     vel_target_defaults(${ARG_PLATFORM_TARGET})
   else()
     add_library(${name} STATIC ${portable_sources} ${platform_sources})

@@ -3,7 +3,7 @@
 #include "gp/GetTextDomain.h"
 #include "gp/MemoryStream.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +260,9 @@ struct LocalisationFolder
         // runs side by side (each case alone, and the whole suite): the folder is made and
         // used under an exclusive lock of the resource folder, so no other process removes
         // it meanwhile. A lock not had within 10 s fails the test instead of waiting on.
+        // A fresh build tree has no resource folder until something puts one there.
+        boost::system::error_code errorMaking;
+        boost::filesystem::create_directories(path.parent_path(), errorMaking);
         iLock = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (iLock >= 0 && ::flock(iLock, LOCK_EX | LOCK_NB) != 0)

@@ -4,36 +4,21 @@
 #include "gp/MemoryStream.h"
 
 #include "ScopedApplicationIdentity.h"
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <mutex>
-#include <poll.h>
-#include <spawn.h>
+#include <future>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
-// GTK, fontconfig and the X libraries keep process-lifetime allocations that the leak
-// checker of the sanitizer build would otherwise report at exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
-           "leak:libfontconfig.so\nleak:libpango\nleak:libX11.so\nleak:libcairo.so\n"
-           "leak:libgio-2.0.so\nleak:libharfbuzz.so\n";
-}
-
 using Vel::GP::Message;
+using Vel::Test::VirtualDisplay;
 
 namespace
 {
@@ -202,121 +187,17 @@ TEST_F(MessageTest, OffTheMainThreadTheMessageGoesToStandardError)
 
 namespace
 {
-/// Finds `pszProgram` on PATH.
-bool onPath(const char* pszProgram)
-{
-    const char* pszPath = std::getenv("PATH");
-    std::string strPath = pszPath ? pszPath : "/usr/bin:/bin";
-    std::size_t uStart = 0;
-    while (uStart <= strPath.size())
-    {
-        const std::size_t uEnd = std::min(strPath.find(':', uStart), strPath.size());
-        const std::string strCandidate = strPath.substr(uStart, uEnd - uStart) + "/" + pszProgram;
-        if (::access(strCandidate.c_str(), X_OK) == 0)
-            return true;
-        uStart = uEnd + 1;
-    }
-    return false;
-}
-
-/// An X server of our own on a free display, for this process's GTK.
-class VirtualDisplay
-{
-public:
-    /// Starts Xvfb and points DISPLAY at it; false when it did not start.
-    bool start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string strFd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",    "-displayfd", strFd.c_str(), "-nolisten", "tcp",
-                              "-screen", "0",          "640x480x24",  nullptr};
-        const int iSpawned =
-            ::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
-        ::close(fds[1]);
-        // Xvfb writes the display's number once it listens; 30 s without it is a failure.
-        std::string strDisplay;
-        pollfd ready = {fds[0], POLLIN, 0};
-        char c;
-        while (iSpawned == 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 &&
-               c != '\n')
-            strDisplay += c;
-        ::close(fds[0]);
-        if (iSpawned != 0 || strDisplay.empty())
-            return false;
-        ::setenv("DISPLAY", (":" + strDisplay).c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        return true;
-    }
-    void stop()
-    {
-        if (m_pid > 0)
-        {
-            // A server that does not end within 10 s is killed (and leaves its socket).
-            ::kill(m_pid, SIGTERM);
-            bool bEnded = false;
-            for (int i = 0; i < 1000 && !bEnded; ++i)
-            {
-                bEnded = ::waitpid(m_pid, nullptr, WNOHANG) != 0;
-                if (!bEnded)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!bEnded)
-            {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-            m_pid = -1;
-        }
-    }
-    ~VirtualDisplay() { stop(); }
-
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
-
-/// Presses `pszKey` in the window titled `strTitle` once it is shown: the pointer goes
-/// into the window first, as there is no window manager to give it the focus.
-std::thread pressKeyIn(const std::string& strTitle, const char* pszKey)
-{
-    // `key` runs on its own: chained after `search` it would go to the found window as a
-    // synthetic event, which GTK ignores.
-    const std::string strCommand =
-        "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^" + strTitle +
-        "$' | head -n 1) && xdotool mousemove 600 400 mousemove --window \"$W\" 20 20 && "
-        "xdotool key " +
-        pszKey;
-    return std::thread([strCommand] { (void)!std::system(strCommand.c_str()); });
-}
-
 /// Shows the real dialogs on a display of their own and presses a key in each; answers how
 /// many cases went wrong, each told on standard error.
 int runRealDialogs()
 {
-    VirtualDisplay display;
-    if (!display.start())
+    if (!VirtualDisplay::start())
     {
-        std::fputs("Xvfb did not start\n", stderr);
+        std::fprintf(stderr, "%s\n", VirtualDisplay::getError().c_str());
         return 1;
     }
-
-    // Should a dialog never close, taking the display away ends the run instead of hanging.
-    std::mutex mtxDone;
-    std::condition_variable cvDone;
-    bool bDone = false;
-    std::thread watchdog(
-        [&]
-        {
-            std::unique_lock<std::mutex> lock(mtxDone);
-            if (!cvDone.wait_for(lock, std::chrono::minutes(2), [&] { return bDone; }))
-                ::kill(display.pid(), SIGKILL);
-        });
+    // Should a dialog never close, the display goes and the run ends instead of hanging.
+    const VirtualDisplay::Deadline deadline(std::chrono::minutes(2));
 
     struct tCase
     {
@@ -337,10 +218,14 @@ int runRealDialogs()
     {
         const std::string strTitle =
             "Message test " + std::to_string(::getpid()) + "-" + std::to_string(iCase++);
-        std::thread presser = pressKeyIn(strTitle, c.pszKey);
+        std::future<bool> pressed = VirtualDisplay::pressKeyIn(strTitle, c.pszKey);
         const Message::eButton ePressed = Message::show(
             "Stop the update? %s%n", c.eType, c.eDefault, Message::eIconWarning, strTitle.c_str());
-        presser.join();
+        if (!pressed.get())
+        {
+            std::fprintf(stderr, "case %d (%s): the key did not go out\n", iCase - 1, c.pszKey);
+            ++iFailures;
+        }
         if (ePressed != c.eExpected)
         {
             std::fprintf(stderr, "case %d (%s): button %d, expected %d\n", iCase - 1, c.pszKey,
@@ -348,25 +233,17 @@ int runRealDialogs()
             ++iFailures;
         }
     }
-
-    {
-        std::lock_guard<std::mutex> lock(mtxDone);
-        bDone = true;
-    }
-    cvDone.notify_one();
-    watchdog.join();
     return iFailures;
 }
 } // namespace
 
-// GTK stays bound to the display it first opened for the rest of the process, and that
-// display goes away with the test: the dialogs run in a child process of their own
-// (re-executed, as the parent has threads), so the other tests still see no display.
+// GTK stays on the display it first opened for the rest of the process, and the test of a
+// message without a display needs a process where it found none: the dialogs run in a
+// child process of their own (re-executed, as the parent has threads), on its display.
 TEST_F(MessageTest, RealDialogAnswersTheKeyPressed)
 {
-    if (!onPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(onPath("xdotool"));
+    if (!VirtualDisplay::isAvailable())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(runRealDialogs()), ::testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,6 @@
 #include "gp/StringCropper.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "gp/SystemInfo2.h"
 #include "gp/SystemInfoOSImpl.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 namespace Vel::UIA::Fake
 {
 
-/// Stands in for the main loop that the platform dispatcher posts to.
+/// Stands in for the main loop that the platform dispatcher posts to. Queues every post,
+/// also one from the main thread, so that a test decides when it arrives.
 class AsyncDispatcher
 {
 public:

@@ -57,8 +57,9 @@ public:
     /// is destroyed. Any thread.
     [[nodiscard]] static Registration registerTarget(EventTarget& target);
 
-    /// Queues `uCode` for `uDestination` for delivery on the main thread. False when the
-    /// platform dispatcher is not running. Any thread.
+    /// Delivers `uCode` to `uDestination` on the main thread: at once when called there,
+    /// else queued for the main loop. False when the platform dispatcher is not running.
+    /// Any thread.
     static bool post(std::uint32_t uCode, std::uint32_t uDestination);
 
 private:
@@ -70,9 +71,9 @@ private:
     /// Stops the dispatcher when it runs; notifications still queued are dropped, never
     /// delivered later. Main thread.
     static void deInitPlatform();
-    /// Any thread: queues the pair and, on the main thread, calls `dispatchEvent` with it.
-    /// Always deferred, never delivered inside the call. False when the dispatcher is not
-    /// running.
+    /// Any thread: on the main thread calls `dispatchEvent` with the pair at once; elsewhere
+    /// queues it for the main loop, which calls `dispatchEvent` later (never inside the
+    /// call). False when the dispatcher is not running.
     static bool postPlatform(std::uint32_t uCode, std::uint32_t uDestination);
 
     static void unregisterTarget(std::uint32_t uId, EventTarget* pTarget);

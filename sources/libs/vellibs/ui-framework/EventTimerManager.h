@@ -46,6 +46,8 @@ public:
 
     /// The wall-clock time the last tick started; the epoch before the first one.
     std::chrono::system_clock::time_point getLastTickTime() const { return m_lastTickTime; }
+    /// The platform timer; for the platform half and its tests.
+    AbstractEventTimerManagerOsBridge& getOSBridge() const { return *m_pOSBridge; }
     /// Subscriptions in the list, with ended ones whose delivery is still running.
     std::size_t getSubscriptionCount() const { return m_collSubscriptions.size(); }
 

@@ -36,6 +36,9 @@ public:
     /// it. True; nothing in this program changes it.
     static bool isSleepModeEnabled();
 
+    /// The platform half; for its own tests.
+    const OSImpl* getOSImpl() const { return m_pOSImpl; }
+
 private:
     // The platform half: defined by the one platform half linked into the program.
     void createOSImpl();
