@@ -384,6 +384,30 @@ TEST_F(PaneFixture, HoverChangeInvalidatesWidgetsThatCanBeOver)
     EXPECT_EQ(upPane->getOverWidget(), nullptr);
 }
 
+TEST_F(PaneFixture, KeysGoDownTheInputChainThenTheFocusChain)
+{
+    auto spGrandChild = TestWidget::make();
+    spChild->insertChildWidget(spGrandChild, "g");
+    spGrandChild->setFlag(Widget::eFlagCanInput, true);
+    spChild->setFlag(Widget::eFlagCanInput, true);
+    spRoot->setFlag(Widget::eFlagCanFocus, true);
+    updateOnce(*upPane);
+    upPane->setInput(spGrandChild);
+    ASSERT_EQ(upPane->getFocusWidget(), spRoot.get());
+
+    Vel::UIA::KeyEventData key;
+    EXPECT_FALSE(upPane->onEvent(1100, &key));
+    EXPECT_EQ(spGrandChild->iKeys, 1);
+    EXPECT_EQ(spChild->iKeys, 1);
+    EXPECT_EQ(spRoot->iKeys, 1);
+
+    spChild->bTakesKeys = true;
+    EXPECT_TRUE(upPane->onEvent(1101, &key));
+    EXPECT_EQ(spChild->iKeys, 2);
+    EXPECT_EQ(spRoot->iKeys, 1);
+    EXPECT_FALSE(upPane->onEvent(1000, &key));
+}
+
 TEST(Pane, CommonTimeIntervals)
 {
     Pane pane;

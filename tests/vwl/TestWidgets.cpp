@@ -56,6 +56,12 @@ void TestWidget::onInput()
     ++iInputs;
 }
 
+bool TestWidget::onKey(std::uint32_t, UIA::KeyEventData*)
+{
+    ++iKeys;
+    return bTakesKeys;
+}
+
 std::uint32_t TestWidget::getInvalidRegion(GP::Region& region, std::uint32_t)
 {
     if (uInvalidAnswer == 2)

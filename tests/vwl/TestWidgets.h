@@ -31,6 +31,7 @@ public:
     void onShow(bool bShown) override;
     void onTimer() override;
     void onInput() override;
+    bool onKey(std::uint32_t uId, UIA::KeyEventData* pData) override;
     std::uint32_t getInvalidRegion(GP::Region& region, std::uint32_t uAspects) override;
 
     using Widget::setFlag;
@@ -39,6 +40,8 @@ public:
     int iChildsAligned = 0;
     int iTimers = 0;
     int iInputs = 0;
+    int iKeys = 0;
+    bool bTakesKeys = false;
     std::vector<bool> collShows;
     std::function<void()> fnOnAlign;
     std::function<void()> fnOnChildsAligned;

@@ -242,6 +242,36 @@ TEST(WidgetClip, ChildrenAvailableRectIsInsideTheMargin)
     EXPECT_EQ(spChild->getClipRect(), (Rect{10, 10, 90, 90}));
 }
 
+TEST(WidgetOpaque, ParentCollectsItsChildrensOpaqueParts)
+{
+    auto spRoot = TestWidget::make({100, 100});
+    auto spSolid = TestWidget::make({20, 20});
+    auto spFramed = TestWidget::make({30, 30});
+    auto spClear = TestWidget::make({20, 20});
+    for (auto* p : {&spSolid, &spFramed, &spClear})
+        (*p)->setNoAlign(true);
+    spSolid->setPos({0, 0});
+    spFramed->setPos({50, 50});
+    spFramed->setMargin({5, 5, 5, 5});
+    spClear->setPos({0, 60});
+    spSolid->setFlag(Widget::eFlagOpaque, true);
+    spFramed->setFlag(Widget::eFlagOpaqueInsideMargin, true);
+    spRoot->insertChildWidget(spSolid, "solid");
+    spRoot->insertChildWidget(spFramed, "framed");
+    spRoot->insertChildWidget(spClear, "clear");
+    auto upPane = makePane(spRoot, {100, 100});
+
+    Region region;
+    EXPECT_TRUE(spRoot->getOpaqueRegion(region));
+    EXPECT_EQ(region.testRect({0, 0, 20, 20}), Region::eInside);
+    EXPECT_EQ(region.testRect({55, 55, 75, 75}), Region::eInside);
+    EXPECT_EQ(region.testRect({50, 50, 55, 80}), Region::eOutside);
+    EXPECT_EQ(region.testRect({0, 60, 20, 80}), Region::eOutside);
+    Region clear;
+    EXPECT_FALSE(spClear->getOpaqueRegion(clear));
+    EXPECT_TRUE(clear.isEmpty());
+}
+
 TEST(WidgetPostPaint, HookRunsOnceAfterTheClipChanged)
 {
     auto spRoot = TestWidget::make({100, 100});
