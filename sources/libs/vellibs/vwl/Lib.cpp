@@ -1,0 +1,32 @@
+// Start and stop of the widget library.
+#include "vwl/Lib.h"
+
+#include "gp/Assertion.h"
+#include "gp/Region.h"
+
+namespace Vel::VWL
+{
+
+bool Lib::s_initialized = false;
+bool Lib::s_searchSkinDirectory = false;
+bool Lib::s_useLegacyAlphaCompositing = false;
+bool Lib::s_useFontHinting = false;
+
+bool Lib::init()
+{
+    if (s_initialized)
+        GP::Assertion::DoFail("sources/libs/vellibs/vwl/Core/src/Init_VWL", 27, nullptr);
+    GP::Region::init();
+    s_initialized = true;
+    return true;
+}
+
+void Lib::deInit()
+{
+    if (!s_initialized)
+        return;
+    GP::Region::deInit();
+    s_initialized = false;
+}
+
+} // namespace Vel::VWL

@@ -1,0 +1,75 @@
+// A widget and a pane that record their hooks, for the widget library's tests.
+#pragma once
+
+#include "gp/Region.h"
+#include "vwl/Pane.h"
+#include "vwl/Widget.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vel::VWL::TestSupport
+{
+
+/// Counts its hooks; optional functions run inside `onTimer`, `onAlign` and `onChildsAligned`.
+class TestWidget : public Widget
+{
+public:
+    static std::shared_ptr<TestWidget> make(GP::Point size = {20, 20})
+    {
+        auto sp = std::make_shared<TestWidget>();
+        sp->setSize(size);
+        return sp;
+    }
+
+    vel::symbol getClass() const override;
+    void onAlign() override;
+    void onChildsAligned() override;
+    void onShow(bool bShown) override;
+    void onTimer() override;
+    void onInput() override;
+    bool onKey(std::uint32_t uId, UIA::KeyEventData* pData) override;
+    std::uint32_t getInvalidRegion(GP::Region& region, std::uint32_t uAspects) override;
+
+    using Widget::setFlag;
+
+    int iAligns = 0;
+    int iChildsAligned = 0;
+    int iTimers = 0;
+    int iInputs = 0;
+    int iKeys = 0;
+    bool bTakesKeys = false;
+    std::vector<bool> collShows;
+    std::function<void()> fnOnAlign;
+    std::function<void()> fnOnChildsAligned;
+    std::function<void()> fnOnTimer;
+    /// What `getInvalidRegion` answers, and the region it fills (relative to the widget).
+    std::uint32_t uInvalidAnswer = 0;
+    GP::Rect invalidPart;
+};
+
+/// Records the window slots the tree reaches; `killFocus` forgets the focus widget as the
+/// windowing pane does.
+class TestPane : public Pane
+{
+public:
+    void setKeyFocus() override { ++iKeyFocus; }
+    void killFocus() override;
+    void setModalKeyInput(bool bModal) override { collModal.push_back(bModal); }
+
+    int iKeyFocus = 0;
+    int iKillFocus = 0;
+    std::vector<bool> collModal;
+};
+
+/// A pane of `size` hosting `spRoot`, laid out once.
+std::unique_ptr<TestPane> makePane(const std::shared_ptr<Widget>& spRoot,
+                                   GP::Point size = {200, 100});
+
+/// One update; answers the collected region.
+GP::Region updateOnce(Pane& pane);
+
+} // namespace Vel::VWL::TestSupport
