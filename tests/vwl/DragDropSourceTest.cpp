@@ -10,16 +10,10 @@
 using namespace Vel::VWL;
 using Vel::UIA::MouseButtonEventData;
 using Vel::UIA::MouseEventData;
+using Vel::VWL::TestSupport::caseName;
 
 namespace
 {
-
-/// Names parameterised cases after their table rows.
-template <typename T>
-std::string caseName(const ::testing::TestParamInfo<T>& testInfo)
-{
-    return testInfo.param.pszName;
-}
 
 struct tMoveCase
 {

@@ -14,6 +14,7 @@ using namespace Vel::VWL;
 using Vel::GP::Point;
 using Vel::GP::Rect;
 using Vel::GP::Region;
+using Vel::VWL::TestSupport::caseName;
 using Vel::VWL::TestSupport::makePane;
 using Vel::VWL::TestSupport::TestPane;
 using Vel::VWL::TestSupport::TestWidget;
@@ -21,13 +22,6 @@ using Vel::VWL::TestSupport::updateOnce;
 
 namespace
 {
-
-/// Names parameterised cases after their table rows.
-template <typename T>
-std::string caseName(const ::testing::TestParamInfo<T>& testInfo)
-{
-    return testInfo.param.pszName;
-}
 
 /// A root of 100 x 100 with one child, shown in a pane.
 struct PaneFixture : ::testing::Test

@@ -5,6 +5,8 @@
 #include "vwl/Pane.h"
 #include "vwl/Widget.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +15,13 @@
 
 namespace Vel::VWL::TestSupport
 {
+
+/// Names parameterised cases after their table rows.
+template <typename T>
+std::string caseName(const ::testing::TestParamInfo<T>& testInfo)
+{
+    return testInfo.param.pszName;
+}
 
 /// Counts its hooks; optional functions run inside `onTimer`, `onAlign` and `onChildsAligned`.
 class TestWidget : public Widget

@@ -12,19 +12,13 @@ using namespace Vel::VWL;
 using Vel::GP::Point;
 using Vel::GP::Rect;
 using Vel::GP::Region;
+using Vel::VWL::TestSupport::caseName;
 using Vel::VWL::TestSupport::makePane;
 using Vel::VWL::TestSupport::TestWidget;
 using Vel::VWL::TestSupport::updateOnce;
 
 namespace
 {
-
-/// Names parameterised cases after their table rows.
-template <typename T>
-std::string caseName(const ::testing::TestParamInfo<T>& testInfo)
-{
-    return testInfo.param.pszName;
-}
 
 struct tArrangeCase
 {

@@ -2,6 +2,7 @@
 #include "gp/StringCropper.h"
 
 #include "gp/Filesystem.h"
+#include "gp/Saturate.h"
 #include "gp/StringUtil.h"
 
 #include <boost/filesystem/exception.hpp>
@@ -120,13 +121,6 @@ private:
     const char* m_pBegin;
     const char* m_pEnd;
 };
-
-std::int32_t saturate(std::int64_t iValue)
-{
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(iValue, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
 
 // The caller's measuring functions and the width to fit, for one crop.
 struct Measure

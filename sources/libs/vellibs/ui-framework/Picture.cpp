@@ -1,6 +1,7 @@
 // Picture buffer, origin and clip, fills and runs, and the empty-area flags.
 #include "ui-framework/Picture.h"
 
+#include "gp/Saturate.h"
 #include "ui-framework/PictureSCALAR.h"
 #include "ui-framework/PictureSIMD.h"
 
@@ -14,16 +15,10 @@ namespace Vel::UIA
 
 using Vel::GP::Point;
 using Vel::GP::Rect;
+using Vel::GP::saturate;
 
 namespace
 {
-
-std::int32_t saturate(std::int64_t iValue)
-{
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(iValue, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
 
 /// (x, y, w, h) as a rectangle whose far edges do not wrap around.
 Rect rectOf(int x, int y, int iWidth, int iHeight)

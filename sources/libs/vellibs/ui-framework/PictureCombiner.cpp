@@ -1,6 +1,7 @@
 // Compositing: clipping both sides, anchored tiling, frames and the nine-slice.
 #include "ui-framework/PictureCombiner.h"
 
+#include "gp/Saturate.h"
 #include "ui-framework/PictureSIMD.h"
 
 #include <algorithm>
@@ -12,16 +13,10 @@ namespace Vel::UIA
 
 using Vel::GP::Point;
 using Vel::GP::Rect;
+using Vel::GP::saturate;
 
 namespace
 {
-
-std::int32_t saturate(std::int64_t iValue)
-{
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(iValue, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
 
 Rect rectOf(std::int64_t x, std::int64_t y, std::int64_t iWidth, std::int64_t iHeight)
 {
