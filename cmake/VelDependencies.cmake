@@ -14,6 +14,8 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+# Fonts: FreeType renders the glyphs.
+find_package(Freetype REQUIRED)
 
 if(VEL_BUILD_TESTS)
   find_package(GTest REQUIRED)
