@@ -8,7 +8,11 @@ JOBS ?= $(shell nproc)
 
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-sanitize test clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= picture_png picture_jpg picture_tga
+
+.PHONY: all setup build build-sanitize test fuzz clean
 
 all: build
 
@@ -38,5 +42,23 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in
+# a build folder of their own; each runs FUZZ_SECONDS from its seeds and a growing corpus, and
+# leaves what fails in $(FUZZ_DIR)/crashes/<target>/.
+$(FUZZ_DIR)/$(CONFIGURED): | setup
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEL_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	touch $@
+
+fuzz: setup $(FUZZ_DIR)/$(CONFIGURED)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/crashes/$$target; \
+	  echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/bin/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$target/ \
+	    $(FUZZ_DIR)/corpus/$$target fuzz/$$target/seeds || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

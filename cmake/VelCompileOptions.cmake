@@ -7,6 +7,13 @@ if(VEL_SANITIZE)
   add_link_options(${VEL_SANITIZER_FLAGS})
 endif()
 
+# The fuzz build: libFuzzer's coverage on every target, the sanitizers as in VEL_SANITIZE.
+if(VEL_FUZZ)
+  set(VEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link ${VEL_SANITIZER_FLAGS})
+  add_link_options(${VEL_SANITIZER_FLAGS})
+endif()
+
 # vel_target_defaults(<target>): warnings as errors, shadowed names among them.
 function(vel_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)

@@ -128,8 +128,9 @@ TEST(PictureFile, DetectTriesPNGThenJPEGThenTGA)
         stream.init(Vel::GP::IStorage::eRead, withPrefix.data(), withPrefix.size());
         stream.getStorage()->seek64(3, Vel::GP::IStorage::eFromStart);
         Picture picture;
-        ASSERT_TRUE(picture.readDetect(stream, PictureProperties::eVertical, true)) << c.pszName;
+        ASSERT_TRUE(picture.readDetect(stream, PictureProperties::eHorizontal, true)) << c.pszName;
         EXPECT_EQ(picture.getWidth(), c.iWidth) << c.pszName;
+        EXPECT_EQ(picture.getAnimationOrientation(), 1u) << c.pszName << ": orientation ignored";
     }
     Picture picture;
     ASSERT_TRUE(readWith(picture, smallTGA(), &Picture::readDetect, true));

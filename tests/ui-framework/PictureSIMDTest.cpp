@@ -15,19 +15,20 @@ namespace
 /// Run lengths around the four- and sixteen-pixel steps.
 const std::vector<std::size_t> kLengths = {0, 1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 19, 31, 32, 33, 47};
 
-/// Destination pixels covering every alpha with varied colours.
+/// Destination pixels covering every alpha with varied colours; odd seeds make them opaque,
+/// the case the runs take a shorter way for.
 std::vector<std::uint32_t> pixels(std::size_t uCount, std::uint32_t uSeed)
 {
     std::mt19937 rng(uSeed);
     std::vector<std::uint32_t> coll(uCount);
     for (std::size_t i = 0; i < uCount; ++i)
-        coll[i] = rng();
+        coll[i] = (uSeed & 1) ? (rng() | 0xFF000000) : rng();
     // The extremes of every channel at some positions.
     if (uCount > 2)
     {
-        coll[0] = 0x00000000;
+        coll[0] = (uSeed & 1) ? 0xFF000000 : 0x00000000;
         coll[1] = 0xFFFFFFFF;
-        coll[2] = 0x00FFFFFF;
+        coll[2] = (uSeed & 1) ? 0xFFFFFF00 : 0x00FFFFFF;
     }
     return coll;
 }
@@ -43,13 +44,18 @@ void checkColourRuns(Run run, Reference reference, unsigned uFirstAlpha, unsigne
         for (std::size_t uLength : kLengths)
         {
             // One guard pixel at the end: the run must not reach it.
-            std::vector<std::uint32_t> coll = pixels(uLength + 1, a * 100 + unsigned(uLength));
-            const std::vector<std::uint32_t> collBefore = coll;
-            run(coll.data(), uLength, uColour);
-            for (std::size_t i = 0; i < uLength; ++i)
-                ASSERT_EQ(coll[i], reference(uColour, collBefore[i]))
-                    << "alpha " << a << " length " << uLength << " pixel " << i;
-            ASSERT_EQ(coll[uLength], collBefore[uLength]) << "alpha " << a << " length " << uLength;
+            for (std::uint32_t uOpaque : {0u, 1u})
+            {
+                std::vector<std::uint32_t> coll =
+                    pixels(uLength + 1, (a * 100 + unsigned(uLength)) * 2 + uOpaque);
+                const std::vector<std::uint32_t> collBefore = coll;
+                run(coll.data(), uLength, uColour);
+                for (std::size_t i = 0; i < uLength; ++i)
+                    ASSERT_EQ(coll[i], reference(uColour, collBefore[i]))
+                        << "alpha " << a << " length " << uLength << " pixel " << i;
+                ASSERT_EQ(coll[uLength], collBefore[uLength])
+                    << "alpha " << a << " length " << uLength;
+            }
         }
     }
 }

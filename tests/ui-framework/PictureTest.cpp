@@ -1,10 +1,12 @@
 #include "ui-framework/Picture.h"
+#include "ui-framework/PictureCombiner.h"
 
 #include "PictureTestSupport.h"
 #include "PixelReference.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace Vel::UIA;
@@ -444,4 +446,139 @@ TEST(Picture, NegativeBordersCountAsZeroInTheEmptyAreaScan)
     ASSERT_EQ(pPicture->getEmptyAreaFlags().size(), 1u);
     // All centre, top band empty (no rows), bottom row empty but for nothing.
     EXPECT_EQ(pPicture->getEmptyAreaFlags()[0], 511u & ~(1u << 4));
+}
+
+TEST(Picture, EdgeCasesOfCompositing)
+{
+    using PictureTestSupport::numbered;
+    using namespace Vel::UIA::PictureCombinerFunctors;
+    struct tCase
+    {
+        const char* pszName;
+        std::function<std::uint64_t()> compute;
+        std::uint64_t uExpected;
+    };
+    const std::vector<tCase> collCases = {
+        {"an opaque source composed exactly comes out unchanged",
+         []
+         {
+             auto p = filled(1, 1, 0x40102030);
+             p->setPixelUC(0, 0, 0xFFABCDEF);
+             return std::uint64_t{p->getPixel(0, 0)};
+         },
+         0xFFABCDEF},
+        {"alpha 0 over alpha 0 gives 0x00000000",
+         []
+         {
+             auto p = filled(1, 1, 0x00FFFFFF);
+             p->setPixelUC(0, 0, 0x00123456);
+             return std::uint64_t{p->getPixel(0, 0)};
+         },
+         0x00000000},
+        {"a blend onto alpha 0 leaves the colour channels",
+         []
+         {
+             auto pSource = filled(1, 1, 0xFFFFFFFF);
+             auto p = filled(1, 1, 0x00123456);
+             p->putPicture<BlendUsingAlpha>(0, 0, *pSource, 0);
+             return std::uint64_t{p->getPixel(0, 0)};
+         },
+         0x00123456},
+        {"frame 7 of 3 vertical frames is frame 2",
+         []
+         {
+             auto pSource = numbered(1, 6);
+             pSource->setNumAnimations(3);
+             auto p = filled(1, 2, 0);
+             p->putPicture<CopySource>(0, 0, *pSource, 7);
+             return std::uint64_t{p->getPixel(0, 0)} << 32 | p->getPixel(0, 1);
+         },
+         std::uint64_t{0xFF000400} << 32 | 0xFF000500},
+        {"a frame count of 1 draws the whole picture",
+         []
+         {
+             auto pSource = numbered(1, 6);
+             pSource->setNumAnimations(1);
+             auto p = filled(1, 8, 0);
+             p->putPicture<CopySource>(0, 0, *pSource, 7);
+             return std::uint64_t(touched(*p, 0).size());
+         },
+         6},
+        {"30 x 30 with borders of 10 into 70 x 30: the centre five times",
+         []
+         {
+             auto pSource = numbered(30, 30);
+             pSource->setHorzResizable(true);
+             pSource->setFixedLeft(10);
+             pSource->setFixedRight(10);
+             auto p = filled(70, 30, 0);
+             p->putStretched<CopySource>({0, 0, 70, 30}, *pSource, 0);
+             std::uint64_t uRepeats = 0;
+             for (int x = 10; x < 60; x += 10)
+                 uRepeats +=
+                     p->getPixel(x, 0) == 0xFF00000Au && p->getPixel(x + 9, 29) == 0xFF001D13u;
+             return uRepeats;
+         },
+         5},
+        {"into 15 x 30: the right border over columns 5 to 9",
+         []
+         {
+             auto pSource = numbered(30, 30);
+             pSource->setHorzResizable(true);
+             pSource->setFixedLeft(10);
+             pSource->setFixedRight(10);
+             auto p = filled(15, 30, 0);
+             p->putStretched<CopySource>({0, 0, 15, 30}, *pSource, 0);
+             return std::uint64_t{p->getPixel(4, 0)} << 32 | p->getPixel(5, 0);
+         },
+         std::uint64_t{0xFF000004} << 32 | 0xFF000014},
+        {"a tiling 5 columns left of the clip with a 4-column tile starts 1 into it",
+         []
+         {
+             auto pSource = numbered(4, 1);
+             auto p = filled(12, 1, 0);
+             p->setClipRect({5, 0, 12, 1});
+             PictureCombiner<CopySource>(*p).combineAndRepeatSource(0, 0, 12, 1, *pSource, 0, 0, 4,
+                                                                    1);
+             return std::uint64_t{p->getPixel(5, 0)};
+         },
+         0xFF000001},
+        {"a clip with an origin of (10, 10) never reaches left of it",
+         []
+         {
+             auto p = filled(20, 20, 0);
+             p->setOrigin({10, 10});
+             p->setClipRect({-10, -10, 10, 10});
+             p->fillArea(-10, -10, 20, 20, 0xFFFFFFFF);
+             return std::uint64_t(touched(*p, 0).size()) << 32 |
+                    std::uint32_t(p->getClipRect().left);
+         },
+         std::uint64_t{100} << 32 | 0},
+        {"reallocData to a smaller size keeps the buffer, forced it is exact",
+         []
+         {
+             auto p = filled(4, 4, 0);
+             p->reallocData(2, 2, false);
+             const std::uint64_t uKept = p->getCapacity();
+             p->reallocData(2, 2, true);
+             return uKept << 32 | p->getCapacity();
+         },
+         std::uint64_t{64} << 32 | 16},
+        {"cloneAndScale(2, 1) of 3 x 3 is 6 x 6 with every border doubled",
+         []
+         {
+             auto pSource = numbered(3, 3);
+             pSource->setFixedLeft(1);
+             pSource->setFixedRight(1);
+             pSource->setFixedTop(1);
+             pSource->setFixedBottom(1);
+             auto p = pSource->cloneAndScale(2.0f, Picture::eSamplingNearest);
+             return std::uint64_t(p->getWidth() * 10 + p->getHeight()) << 32 |
+                    std::uint32_t(p->getFixedLeft() * 1000 + p->getFixedRight() * 100 +
+                                  p->getFixedTop() * 10 + p->getFixedBottom());
+         },
+         std::uint64_t{66} << 32 | 2222},
+    };
+    for (const tCase& c : collCases)
+        EXPECT_EQ(c.compute(), c.uExpected) << c.pszName;
 }

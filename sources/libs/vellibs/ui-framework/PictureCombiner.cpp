@@ -4,6 +4,7 @@
 #include "ui-framework/PictureSIMD.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Vel::UIA
@@ -99,6 +100,13 @@ void PictureCombiner<F>::combineAndRepeatSource(int x, int y, int iWidth, int iH
         return;
     const std::int64_t iSkipX = (visible.left - std::int64_t{x}) % iTileWidth;
     const std::int64_t iSkipY = (visible.top - std::int64_t{y}) % iTileHeight;
+    const Rect tile = rectOf(iSourceX, iSourceY, iTileWidth, iTileHeight);
+    if (iTileWidth < visible.width() &&
+        Rect{0, 0, source.getWidth(), source.getHeight()}.contains(tile))
+    {
+        repeatThroughStrip(visible, source, tile, iSkipX, iSkipY);
+        return;
+    }
     std::int64_t iBandSourceY = iSourceY + iSkipY;
     std::int64_t iBandHeight = iTileHeight - iSkipY;
     for (std::int64_t iTop = visible.top; iTop < visible.bottom;)
@@ -119,6 +127,45 @@ void PictureCombiner<F>::combineAndRepeatSource(int x, int y, int iWidth, int iH
         iTop += iRows;
         iBandSourceY = iSourceY;
         iBandHeight = iTileHeight;
+    }
+}
+
+template <typename F>
+void PictureCombiner<F>::repeatThroughStrip(const Rect& visible, const Picture& source,
+                                            const Rect& tile, std::int64_t iSkipX,
+                                            std::int64_t iSkipY)
+{
+    // The tile's rows repeated across the visible width, starting where the anchored tiling
+    // starts: one transfer per band instead of one per tile.
+    Picture strip;
+    if (!strip.setSize(visible.width(), tile.height(), true))
+        return;
+    strip.setAlphaChannel(source.hasAlphaChannel());
+    strip.setUseLegacyAlphaCompositing(source.getUseLegacyAlphaCompositing());
+    const std::size_t uTileWidth = std::size_t(tile.width());
+    for (int iRow = 0; iRow < tile.height(); ++iRow)
+    {
+        const std::uint32_t* pTileRow = source.rawPixelAt(tile.left, tile.top + iRow);
+        std::uint32_t* pOut = strip.getData() + std::size_t(iRow) * std::size_t(visible.width());
+        std::size_t uAt = 0;
+        std::size_t uFrom = std::size_t(iSkipX);
+        while (uAt < std::size_t(visible.width()))
+        {
+            const std::size_t uCount =
+                std::min(uTileWidth - uFrom, std::size_t(visible.width()) - uAt);
+            std::memcpy(pOut + uAt, pTileRow + uFrom, uCount * 4);
+            uAt += uCount;
+            uFrom = 0;
+        }
+    }
+    std::int64_t iStripY = iSkipY;
+    for (std::int64_t iTop = visible.top; iTop < visible.bottom;)
+    {
+        const std::int64_t iRows =
+            std::min<std::int64_t>(tile.height() - iStripY, visible.bottom - iTop);
+        transferInside(rectOf(visible.left, iTop, visible.width(), iRows), strip, 0, iStripY);
+        iTop += iRows;
+        iStripY = 0;
     }
 }
 

@@ -16,8 +16,13 @@ template <typename F>
 class PictureCombiner
 {
 public:
-    explicit PictureCombiner(Picture& rDest) requires std::default_initializable<F>
-        : m_rDest(rDest), m_rFunctor(defaultFunctor())
+    /// For the functors without state. A member template, so that instantiating the class
+    /// for a functor with state does not instantiate it.
+    template <typename G = F>
+    requires std::default_initializable<G>
+    explicit PictureCombiner(Picture& rDest)
+        : m_rDest(rDest)
+        , m_rFunctor(defaultFunctor<G>())
     {
     }
     /// `rFunctor` must outlive the combiner.
@@ -46,11 +51,15 @@ public:
                                               unsigned uFrame, const Vel::GP::Rect* pClip);
 
 private:
-    static const F& defaultFunctor() requires std::default_initializable<F>
+    template <typename G>
+    static const G& defaultFunctor()
     {
-        static const F s_functor{};
+        static const G s_functor{};
         return s_functor;
     }
+    /// Anchored tiling of a tile that lies inside the source and is narrower than `visible`.
+    void repeatThroughStrip(const Vel::GP::Rect& visible, const Picture& source,
+                            const Vel::GP::Rect& tile, std::int64_t iSkipX, std::int64_t iSkipY);
     /// The transfer of a target inside the destination's bounds, cut to the source picture.
     void transferInside(Vel::GP::Rect target, const Picture& source, std::int64_t iSourceX,
                         std::int64_t iSourceY);

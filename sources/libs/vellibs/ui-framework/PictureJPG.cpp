@@ -180,14 +180,15 @@ bool decodeJPG(tJPGDecode& d, Vel::GP::Stream& rStream)
     if (!d.pRow)
         return false;
     std::uint32_t* pPixels = d.pPicture->getData();
-    // The transform leaves the alpha byte alone: every pixel starts opaque.
-    std::memset(pPixels, 0xFF, std::size_t(uWidth) * d.info.output_height * 4);
     for (unsigned y = 0; y < d.info.output_height; ++y)
     {
         JSAMPROW pRow = d.pRow;
         if (jpeg_read_scanlines(&d.info, &pRow, 1) != 1)
             return false;
+        // The transform leaves the alpha byte alone: every pixel starts opaque. Row by row,
+        // so a header alone makes no one touch the memory of a picture never decoded.
         std::uint32_t* pOut = pPixels + std::size_t(y) * uWidth;
+        std::memset(pOut, 0xFF, std::size_t(uWidth) * 4);
         if (bPlainCMYK)
             convertCMYKRow(d.pRow, pOut, uWidth, d.info.saw_Adobe_marker);
         else

@@ -48,8 +48,37 @@ __m128i div255Wide(__m128i x)
 /// `overExact` of four source pixels over four destination pixels. The last division is
 /// done in single precision: the quotient is exact after truncation as long as it is below
 /// 256, and a larger one clamps to 255 either way.
+/// `overExact` over four opaque destination pixels: α is then 255 and the formula reduces to
+/// (c(s) × a + c(d) × (255 − a) + 127) ÷ 255, which stays within 16 bits.
+__m128i overOpaque4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ff16 = _mm_set1_epi16(255);
+    __m128i halves[2];
+    for (int iHalf = 0; iHalf < 2; ++iHalf)
+    {
+        const __m128i s16 = iHalf == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+        const __m128i d16 = iHalf == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        __m128i x =
+            _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(ff16, a)));
+        x = _mm_add_epi16(x, _mm_set1_epi16(128));
+        halves[iHalf] = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    }
+    return _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]),
+                        _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+bool allOpaque(__m128i d)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF;
+}
+
 __m128i overExact4(__m128i s, __m128i d)
 {
+    if (allOpaque(d))
+        return overOpaque4(s, d);
     const __m128i ff = _mm_set1_epi32(0xFF);
     const __m128i sa = _mm_srli_epi32(s, 24);
     const __m128i k = mulU16(_mm_srli_epi32(d, 24), _mm_sub_epi32(ff, sa));
@@ -115,6 +144,25 @@ __m128i mix4(__m128i s, __m128i d, __m128i dye16, bool bDye)
     return _mm_packus_epi16(halves[0], halves[1]);
 }
 
+/// The last `uCount` (below 4) pixels of a run through one four-pixel step on copies.
+template <typename Step>
+void tail(std::uint32_t* pDest, const std::uint32_t* pSource, std::size_t uCount, Step step)
+{
+    if (uCount == 0)
+        return;
+    alignas(16) std::uint32_t collDest[4] = {};
+    alignas(16) std::uint32_t collSource[4] = {};
+    for (std::size_t i = 0; i < uCount; ++i)
+    {
+        collDest[i] = pDest[i];
+        if (pSource)
+            collSource[i] = pSource[i];
+    }
+    store(collDest, step(load(collSource), load(collDest)));
+    for (std::size_t i = 0; i < uCount; ++i)
+        pDest[i] = collDest[i];
+}
+
 } // namespace
 
 void fillRun(std::uint32_t* pPixels, std::size_t uCount, std::uint32_t uColour)
@@ -140,8 +188,7 @@ void overColourRun(std::uint32_t* pPixels, std::size_t uCount, std::uint32_t uCo
     std::size_t i = 0;
     for (; i + 4 <= uCount; i += 4)
         store(pPixels + i, overExact4(s, load(pPixels + i)));
-    for (; i < uCount; ++i)
-        pPixels[i] = PictureSCALAR::overExact(uColour, pPixels[i]);
+    tail(pPixels + i, nullptr, uCount - i, [s](__m128i, __m128i d) { return overExact4(s, d); });
 }
 
 void legacyFillRun(std::uint32_t* pPixels, std::size_t uCount, std::uint32_t uColour)
@@ -172,17 +219,16 @@ void overPixelsRun(std::uint32_t* pDest, const std::uint32_t* pSource, std::size
     std::size_t i = 0;
     for (; i + 4 <= uCount; i += 4)
         store(pDest + i, overExact4(load(pSource + i), load(pDest + i)));
-    for (; i < uCount; ++i)
-        pDest[i] = PictureSCALAR::overExact(pSource[i], pDest[i]);
+    tail(pDest + i, pSource + i, uCount - i, overExact4);
 }
 
 void blendRun(std::uint32_t* pDest, const std::uint32_t* pSource, std::size_t uCount)
 {
     std::size_t i = 0;
+    const auto step = [](__m128i s, __m128i d) { return mix4(s, d, _mm_setzero_si128(), false); };
     for (; i + 4 <= uCount; i += 4)
-        store(pDest + i, mix4(load(pSource + i), load(pDest + i), _mm_setzero_si128(), false));
-    for (; i < uCount; ++i)
-        pDest[i] = PictureSCALAR::blendUsingAlpha(pSource[i], pDest[i]);
+        store(pDest + i, step(load(pSource + i), load(pDest + i)));
+    tail(pDest + i, pSource + i, uCount - i, step);
 }
 
 void dyeRun(std::uint32_t* pDest, const std::uint32_t* pMask, std::size_t uCount,
@@ -191,10 +237,10 @@ void dyeRun(std::uint32_t* pDest, const std::uint32_t* pMask, std::size_t uCount
     const __m128i dye16 =
         _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(uDye)), _mm_setzero_si128());
     std::size_t i = 0;
+    const auto step = [dye16](__m128i m, __m128i d) { return mix4(m, d, dye16, true); };
     for (; i + 4 <= uCount; i += 4)
-        store(pDest + i, mix4(load(pMask + i), load(pDest + i), dye16, true));
-    for (; i < uCount; ++i)
-        pDest[i] = PictureSCALAR::dyeUsingAlphaMask(pMask[i], uDye, pDest[i]);
+        store(pDest + i, step(load(pMask + i), load(pDest + i)));
+    tail(pDest + i, pMask + i, uCount - i, step);
 }
 
 void invertRun(std::uint32_t* pPixels, std::size_t uCount)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Vel::UIA
 {
@@ -62,13 +63,23 @@ void resize_via_gil_nearest(const std::uint8_t* pSource, std::uint64_t uSourceWi
 {
     if (uSourceWidth == 0 || uSourceHeight == 0)
         return;
+    std::vector<std::uint64_t> collColumns(uDestWidth);
+    for (std::uint64_t x = 0; x < uDestWidth; ++x)
+        collColumns[x] = nearestIndex(x, uSourceWidth, uDestWidth) * 4;
     for (std::uint64_t y = 0; y < uDestHeight; ++y)
     {
         const std::uint8_t* pRow =
             pSource + nearestIndex(y, uSourceHeight, uDestHeight) * uSourceWidth * 4;
         std::uint8_t* pOut = pDest + y * uDestWidth * 4;
+        // A row that maps to the same source row as the one before is a copy of it.
+        if (y > 0 && nearestIndex(y - 1, uSourceHeight, uDestHeight) ==
+                         nearestIndex(y, uSourceHeight, uDestHeight))
+        {
+            std::memcpy(pOut, pOut - uDestWidth * 4, uDestWidth * 4);
+            continue;
+        }
         for (std::uint64_t x = 0; x < uDestWidth; ++x)
-            std::memcpy(pOut + x * 4, pRow + nearestIndex(x, uSourceWidth, uDestWidth) * 4, 4);
+            std::memcpy(pOut + x * 4, pRow + collColumns[x], 4);
     }
 }
 
