@@ -94,7 +94,13 @@ const FTCharBitmap* FTRenderCache::getCharBitmap(char32_t cp)
             glyph.iAdvance = static_cast<std::int32_t>(slot->advance.x);
             glyph.iTop = slot->bitmap_top;
             glyph.iLeft = slot->bitmap_left;
-            bLoaded = copyCoverage(m_pEngine->library, slot->bitmap, glyph);
+            // Broken font data can ask for glyphs of megabytes: such a glyph keeps its advance
+            // and draws nothing.
+            const std::uint32_t uMaxSide = kMaxGlyphEms * std::uint32_t(m_iPixelSize) + 16;
+            if (slot->bitmap.width > uMaxSide || slot->bitmap.rows > uMaxSide)
+                bLoaded = true;
+            else
+                bLoaded = copyCoverage(m_pEngine->library, slot->bitmap, glyph);
         }
         if (bLoaded)
             return &m_mapGlyphs.emplace(cp, std::move(glyph)).first->second;

@@ -51,6 +51,10 @@ public:
     FTRenderCache(const FTRenderCache&) = delete;
     FTRenderCache& operator=(const FTRenderCache&) = delete;
 
+    /// A glyph bitmap wider or higher than this many pixel sizes (plus 16 pixels) is kept
+    /// without coverage.
+    static constexpr std::uint32_t kMaxGlyphEms = 4;
+
     /// The cached glyph, else loaded and kept; "?" in place of a glyph that fails to load
     /// (not kept under the failing code point); null when "?" fails too.
     const FTCharBitmap* getCharBitmap(char32_t cp);
