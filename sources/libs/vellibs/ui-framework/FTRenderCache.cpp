@@ -4,6 +4,7 @@
 #include "ui-framework/FreeType.h"
 
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <cmath>
 #include <cstdlib>
@@ -78,29 +79,51 @@ FTRenderCache::~FTRenderCache()
     FT_Done_Face(m_face);
 }
 
+bool FTRenderCache::isOversized(const FT_GlyphSlot slot) const
+{
+    const std::int64_t iMaxSide = std::int64_t{kMaxGlyphEms} * m_iPixelSize + 16;
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP)
+        return slot->bitmap.width > iMaxSide || slot->bitmap.rows > iMaxSide;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return false;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    // 26.6 units, rounded outwards as the renderer does.
+    const std::int64_t iWidth =
+        ((std::int64_t{box.xMax} + 63) >> 6) - (std::int64_t{box.xMin} >> 6);
+    const std::int64_t iHeight =
+        ((std::int64_t{box.yMax} + 63) >> 6) - (std::int64_t{box.yMin} >> 6);
+    return iWidth > iMaxSide || iHeight > iMaxSide;
+}
+
 const FTCharBitmap* FTRenderCache::getCharBitmap(char32_t cp)
 {
     for (;;)
     {
         if (const auto it = m_mapGlyphs.find(cp); it != m_mapGlyphs.end())
             return &it->second;
-        const FT_Int32 iFlags =
-            m_bHinting ? FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT : FT_LOAD_RENDER | FT_LOAD_NO_HINTING;
+        // The load flags' rendering (0x8004 hinted, 6 unhinted) is done in a second step,
+        // after the outline's size is known: broken font data can ask for glyphs of many
+        // megabytes, whose rendering alone takes seconds. Such a glyph keeps its advance and
+        // draws nothing.
+        const FT_Int32 iFlags = m_bHinting ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING;
         FTCharBitmap glyph;
         bool bLoaded = g_pfnLoadChar(m_face, cp, iFlags) == 0;
         if (bLoaded)
         {
             const FT_GlyphSlot slot = m_face->glyph;
             glyph.iAdvance = static_cast<std::int32_t>(slot->advance.x);
-            glyph.iTop = slot->bitmap_top;
-            glyph.iLeft = slot->bitmap_left;
-            // Broken font data can ask for glyphs of megabytes: such a glyph keeps its advance
-            // and draws nothing.
-            const std::uint32_t uMaxSide = kMaxGlyphEms * std::uint32_t(m_iPixelSize) + 16;
-            if (slot->bitmap.width > uMaxSide || slot->bitmap.rows > uMaxSide)
-                bLoaded = true;
-            else
-                bLoaded = copyCoverage(m_pEngine->library, slot->bitmap, glyph);
+            if (!isOversized(slot))
+            {
+                if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+                    bLoaded = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+                if (bLoaded)
+                {
+                    glyph.iTop = slot->bitmap_top;
+                    glyph.iLeft = slot->bitmap_left;
+                    bLoaded = copyCoverage(m_pEngine->library, slot->bitmap, glyph);
+                }
+            }
         }
         if (bLoaded)
             return &m_mapGlyphs.emplace(cp, std::move(glyph)).first->second;

@@ -35,7 +35,8 @@ struct FTCharBitmap
 /// absolute pitch in top-down order. False when FreeType cannot convert the mode.
 bool copyCoverage(FT_Library library, const FT_Bitmap& bitmap, FTCharBitmap& rGlyph);
 
-/// How glyphs are loaded; tests replace it to make loads fail.
+/// How glyphs are loaded (without rendering, which follows); tests replace it to make loads
+/// fail.
 using LoadCharFunction = FT_Error (*)(FT_Face face, FT_ULong uCharCode, FT_Int32 iFlags);
 extern LoadCharFunction g_pfnLoadChar;
 
@@ -51,8 +52,8 @@ public:
     FTRenderCache(const FTRenderCache&) = delete;
     FTRenderCache& operator=(const FTRenderCache&) = delete;
 
-    /// A glyph bitmap wider or higher than this many pixel sizes (plus 16 pixels) is kept
-    /// without coverage.
+    /// A glyph wider or higher than this many pixel sizes (plus 16 pixels) is kept without
+    /// coverage and never rendered.
     static constexpr std::uint32_t kMaxGlyphEms = 4;
 
     /// The cached glyph, else loaded and kept; "?" in place of a glyph that fails to load
@@ -72,6 +73,8 @@ public:
     std::size_t getCoverageBytes() const;
 
 private:
+    bool isOversized(FT_GlyphSlot slot) const;
+
     std::shared_ptr<FontEngineImpl> m_pEngine; // released after the face
     FT_Face m_face;
     std::int32_t m_iPixelSize;
