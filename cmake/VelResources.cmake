@@ -147,3 +147,16 @@ struct Registrar
     PROPERTIES OBJECT_DEPENDS "${files}")
   target_link_libraries(${target} PRIVATE vel_gp)
 endfunction()
+
+# vel_embed_default_font(<target>): embeds the framework's default font, resource "TTFd" 1
+# (DejaVu Sans from fonts-dejavu-core), into a program that links vel_uia.
+function(vel_embed_default_font target)
+  find_file(VEL_DEFAULT_FONT DejaVuSans.ttf
+    PATHS /usr/share/fonts/truetype/dejavu
+    NO_DEFAULT_PATH)
+  if(NOT VEL_DEFAULT_FONT)
+    message(FATAL_ERROR "DejaVuSans.ttf not found in /usr/share/fonts/truetype/dejavu: "
+      "install the Debian package fonts-dejavu-core (scripts/setup-debian)")
+  endif()
+  vel_embed_resources(${target} NAME TTFd INDEX 1 FILE "${VEL_DEFAULT_FONT}")
+endfunction()

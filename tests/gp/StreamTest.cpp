@@ -54,3 +54,56 @@ TEST(Stream, WritesInTheChosenByteOrder)
     EXPECT_EQ(stream.writeBoolean(false), 0u);
     EXPECT_EQ(stream.getStorage()->getState(), IStorage::eFailed);
 }
+
+namespace
+{
+/// Claims more bytes than it delivers.
+class ShortStorage : public IStorage
+{
+public:
+    std::size_t read(void* pBuffer, std::size_t count) override
+    {
+        if (count > 0)
+            static_cast<unsigned char*>(pBuffer)[0] = 1;
+        return count > 0 ? 1 : 0;
+    }
+    std::size_t write(const void*, std::size_t) override { return 0; }
+    std::int64_t getPos64() override { return m_iPosition; }
+    void seek64(std::int64_t offset, eSeekMode eMode) override
+    {
+        m_iPosition = eMode == eFromEnd ? 8 + offset : offset;
+    }
+
+private:
+    std::int64_t m_iPosition = 0;
+};
+} // namespace
+
+TEST(Stream, ToStdVectorRawReadsEveryByteFromTheStart)
+{
+    unsigned char bytes[] = {9, 8, 7, 6, 5};
+    MemoryStream stream;
+    ASSERT_TRUE(stream.init(IStorage::eRead, bytes, sizeof bytes));
+    stream.readU16();
+    const auto collBytes = Vel::GP::toStdVectorRaw<unsigned char>(stream);
+    ASSERT_TRUE(collBytes);
+    EXPECT_EQ(*collBytes, std::vector<unsigned char>(bytes, bytes + sizeof bytes));
+
+    MemoryStream emptyStream;
+    ASSERT_TRUE(emptyStream.init(IStorage::eRead, bytes, 0));
+    ASSERT_TRUE(Vel::GP::toStdVectorRaw<unsigned char>(emptyStream));
+    EXPECT_TRUE(Vel::GP::toStdVectorRaw<unsigned char>(emptyStream)->empty());
+}
+
+TEST(Stream, ToStdVectorRawGivesNothingWithoutAllBytes)
+{
+    Vel::GP::Stream noStorage(nullptr);
+    EXPECT_FALSE(Vel::GP::toStdVectorRaw<unsigned char>(noStorage));
+
+    MemoryStream closed; // a closed storage has position -1
+    EXPECT_FALSE(Vel::GP::toStdVectorRaw<unsigned char>(closed));
+
+    ShortStorage shortStorage;
+    Vel::GP::Stream shortStream(&shortStorage);
+    EXPECT_FALSE(Vel::GP::toStdVectorRaw<unsigned char>(shortStream));
+}

@@ -84,4 +84,21 @@ std::size_t Stream::writeBoolean(bool bValue)
     return m_pStorage->write(&uByte, sizeof uByte);
 }
 
+template <>
+std::optional<std::vector<unsigned char>> toStdVectorRaw<unsigned char>(Stream& rStream)
+{
+    IStorage* pStorage = rStream.getStorage();
+    if (!pStorage)
+        return std::nullopt;
+    pStorage->seek64(0, IStorage::eFromEnd);
+    const std::int64_t iSize = pStorage->getPos64();
+    if (iSize < 0)
+        return std::nullopt;
+    pStorage->seek64(0, IStorage::eFromStart);
+    std::vector<unsigned char> collBytes(static_cast<std::size_t>(iSize));
+    if (iSize > 0 && pStorage->read(collBytes.data(), collBytes.size()) != collBytes.size())
+        return std::nullopt;
+    return collBytes;
+}
+
 } // namespace Vel::GP

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace Vel::GP
 {
@@ -43,5 +45,13 @@ protected:
     IStorage* m_pStorage;
     Endian::eByteOrder m_eByteOrder = Endian::eLittleEndian;
 };
+
+/// Every byte of the stream's storage, read from its start: nothing when the stream has no
+/// storage, its size is negative or the read comes back short. Defined for unsigned char.
+template <typename T>
+std::optional<std::vector<T>> toStdVectorRaw(Stream& rStream);
+
+template <>
+std::optional<std::vector<unsigned char>> toStdVectorRaw<unsigned char>(Stream& rStream);
 
 } // namespace Vel::GP
