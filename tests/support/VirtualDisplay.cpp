@@ -1,15 +1,14 @@
 // The X display of the GTK tests: one Xvfb of the process's own, driven through GLib and xdotool.
 #include "support/VirtualDisplay.h"
 
+#include "support/ServerProcess.h"
+
 #include <gtk/gtk.h>
 
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -84,43 +83,23 @@ private:
             m_strError = "Xvfb is not installed";
             return;
         }
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-        {
-            m_strError = "no pipe for Xvfb";
-            return;
-        }
-        const std::string strFd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",    "-displayfd", strFd.c_str(),  "-nolisten", "tcp",
-                              "-screen", "0",          "1280x1024x24", nullptr};
-        const pid_t pidParent = ::getpid();
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            // Only async-signal-safe calls until exec: the parent may have threads. The
-            // server goes when this process does, however that ends.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != pidParent)
-                ::_exit(127);
-            ::fcntl(fds[1], F_SETFD, 0);
-            ::execv(strXvfb.c_str(), const_cast<char**>(argv));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
         // Xvfb writes the display's number once it listens; 30 s without it is a failure.
-        std::string strDisplay;
-        pollfd ready = {fds[0], POLLIN, 0};
-        char c;
-        while (m_pid > 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 &&
-               c != '\n')
-            strDisplay += c;
-        ::close(fds[0]);
-        if (m_pid <= 0 || strDisplay.empty())
+        const tServerProcess server = startServer(
+            strXvfb,
+            [](int iReadyFd)
+            {
+                return std::vector<std::string>{
+                    "Xvfb", "-displayfd",  std::to_string(iReadyFd), "-nolisten", "tcp", "-screen",
+                    "0",    "1280x1024x24"};
+            },
+            false, std::chrono::seconds(30));
+        m_pid = server.pid;
+        if (m_pid <= 0)
         {
             m_strError = "Xvfb did not start";
             return;
         }
-        ::setenv("DISPLAY", (":" + strDisplay).c_str(), 1);
+        ::setenv("DISPLAY", (":" + server.strReadyLine).c_str(), 1);
         ::setenv("GDK_BACKEND", "x11", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ::unsetenv("WAYLAND_DISPLAY");

@@ -1,12 +1,11 @@
 // A D-Bus daemon of the test's own in place of the system bus, and the peers on it.
 #include "PrivateSystemBus.h"
 
+#include "support/ServerProcess.h"
+
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,42 +51,21 @@ PrivateSystemBus::PrivateSystemBus()
     const std::filesystem::path pathConfig = m_pathFolder / "system.conf";
     std::ofstream(pathConfig) << strConfig;
 
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    // The daemon prints its address once it listens; 30 s without it is a failure. Its
+    // complaints about this unusual system bus (fd limits) would only clutter the output.
+    const Vel::Test::tServerProcess server = Vel::Test::startServer(
+        VEL_DBUS_DAEMON,
+        [&pathConfig](int iReadyFd)
+        {
+            return std::vector<std::string>{VEL_DBUS_DAEMON, "--config-file=" + pathConfig.string(),
+                                            "--nofork", "--nopidfile",
+                                            "--print-address=" + std::to_string(iReadyFd)};
+        },
+        true, std::chrono::seconds(30));
+    m_pid = server.pid;
+    if (m_pid <= 0)
         return;
-    const std::string strConfigArgument = "--config-file=" + pathConfig.string();
-    const std::string strPrintArgument = "--print-address=" + std::to_string(fds[1]);
-    const char* argv[] = {VEL_DBUS_DAEMON, strConfigArgument.c_str(), "--nofork",
-                          "--nopidfile",   strPrintArgument.c_str(),  nullptr};
-    // Its complaints about this unusual system bus (fd limits) would only clutter the output.
-    const int iNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pidParent = ::getpid();
-    m_pid = ::fork();
-    if (m_pid == 0)
-    {
-        // Async-signal-safe calls only until exec; the daemon goes when the test does.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != pidParent)
-            ::_exit(127);
-        ::fcntl(fds[1], F_SETFD, 0);
-        if (iNull >= 0)
-            ::dup2(iNull, STDERR_FILENO);
-        ::execv(VEL_DBUS_DAEMON, const_cast<char**>(argv));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (iNull >= 0)
-        ::close(iNull);
-    // The daemon prints its address once it listens; 30 s without it is a failure.
-    std::string strAddress;
-    pollfd ready = {fds[0], POLLIN, 0};
-    char c;
-    while (m_pid > 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        strAddress += c;
-    ::close(fds[0]);
-    if (m_pid <= 0 || strAddress.empty())
-        return;
-    m_strAddress = strAddress;
+    m_strAddress = server.strReadyLine;
     ::setenv(kAddressVariable, m_strAddress.c_str(), 1);
 }
 
