@@ -12,8 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace Vel::UIA
+{
+// Readable failures of the state comparisons.
+void PrintTo(const WindowState& state, std::ostream* pStream)
+{
+    *pStream << "{show " << state.iShowState << ", at " << state.position.x << ","
+             << state.position.y << ", size " << state.size.x << "," << state.size.y << ", kind "
+             << state.iWindowKind << "}";
+}
+} // namespace Vel::UIA
 
 using Vel::GP::Point;
 using Vel::GP::Rect;
@@ -144,6 +156,16 @@ TEST(WindowBase, ShowSendsWillShowOnlyBeforeTheWindowIsVisible)
             EXPECT_EQ(window.isVisible(), c.bShow);
         }
     }
+}
+
+TEST(WindowBase, ShowSurvivesAWillShowHandlerThatClosesTheWindow)
+{
+    RecordingWindow window;
+    window.create(makeCreateData());
+    window.m_bDestroyOnWillShow = true;
+    window.show(true);
+    EXPECT_EQ(window.getImpl(), nullptr);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(WindowBase, AutoDeleteReachesTheHalfBeforeAndAfterCreate)

@@ -31,6 +31,8 @@ public:
         // What the platform half had been asked to do when the event arrived.
         m_collImplCallsAtEvent.push_back(getFake() ? getFake()->getCalls().size() : 0u);
         m_collImplPresentAtEvent.push_back(getImpl() != nullptr);
+        if (uId == eEventWindowWillShow && m_bDestroyOnWillShow)
+            destroy();
         if (uId == eEventWindowIdealSize && m_bAnswerIdealSize)
             static_cast<SizeEventData*>(pData)->size = m_idealSize;
         return m_handled.contains(uId);
@@ -39,6 +41,7 @@ public:
     Fake::WindowImpl* getFake() const { return static_cast<Fake::WindowImpl*>(getImpl()); }
 
     std::set<std::uint32_t> m_handled;
+    bool m_bDestroyOnWillShow = false;
     bool m_bAnswerIdealSize = false;
     GP::Point m_idealSize;
     std::vector<std::uint32_t> m_collEvents;
