@@ -52,3 +52,27 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+
+// The nothrow forms too: left to the sanitizer's runtime, they would hand out blocks that the
+// replaced delete frees with free() (the region allocator takes its packets this way).
+void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept
+{
+    g_uAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(uSize ? uSize : 1);
+}
+
+void* operator new[](std::size_t uSize, const std::nothrow_t&) noexcept
+{
+    g_uAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(uSize ? uSize : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
