@@ -178,6 +178,9 @@ StyleGrammar::StyleGrammar(StyleParser2* pParser, std::string strSourceName)
     using qi::raw;
     using G = StyleGrammar;
 
+    // "a >> b > c" is (a >> b) > c: only the elements after a ">" are expected; the
+    // parentheses say so for clang's sake.
+
     // Whitespace, comments, punctuation. Lines are counted only through EOL.
     lineBreak = lit("\r\n") | lit('\r') | lit('\n');
     EOL = raw[lineBreak][phx::bind(&G::onEOL, this, _1)];
@@ -220,11 +223,11 @@ StyleGrammar::StyleGrammar(StyleParser2* pParser, std::string strSourceName)
     Attribute = Identifier[phx::bind(&G::setAttributeName, this, _1)] > attrOperator >
                 Identifier[phx::bind(&G::setAttributeValue, this, _1)];
     AttributeSelector =
-        lit('[') >> -WS > Attribute[phx::bind(&G::onAttributeSelector, this)] > -WS > lit(']');
+        (lit('[') >> -WS) > Attribute[phx::bind(&G::onAttributeSelector, this)] > -WS > lit(']');
     negation = qi::matches[lit('!')];
     stateName = negation[phx::bind(&G::setStateNegated, this, _1)] >
                 Identifier[phx::bind(&G::setStateName, this, _1)];
-    StateSelector = !lit("::") >> lit(':') > stateName[phx::bind(&G::onStateSelector, this)];
+    StateSelector = (!lit("::") >> lit(':')) > stateName[phx::bind(&G::onStateSelector, this)];
     SimpleSelector =
         TypeSelector >> -StyleSelector >> -ElementSelector >> *AttributeSelector >> *StateSelector;
     directRelation = &(-quietWS >> lit("::")) >> -WS >> lit("::") >> -WS;
@@ -237,12 +240,12 @@ StyleGrammar::StyleGrammar(StyleParser2* pParser, std::string strSourceName)
                 *(comma >> Selector[phx::bind(&G::onSelector, this)]);
 
     // Values.
-    URL %= no_case[lit("url")] >> -WS > LParen > QuotedString > RParen;
+    URL %= (no_case[lit("url")] >> -WS) > LParen > QuotedString > RParen;
     components = qi::uint_[phx::bind(&G::addComponent, this, _1)] >> -WS >>
                  *(comma >> qi::uint_[phx::bind(&G::addComponent, this, _1)] >> -WS);
-    rgbColor = (no_case[lit("rgb")][phx::bind(&G::startComponents, this)] >> -WS > LParen >
+    rgbColor = ((no_case[lit("rgb")][phx::bind(&G::startComponents, this)] >> -WS) > LParen >
                 components > RParen)[phx::bind(&G::onRGBAValue, this, false)];
-    rgbaColor = (no_case[lit("rgba")][phx::bind(&G::startComponents, this)] >> -WS > LParen >
+    rgbaColor = ((no_case[lit("rgba")][phx::bind(&G::startComponents, this)] >> -WS) > LParen >
                  components > RParen)[phx::bind(&G::onRGBAValue, this, true)];
     HexColor = lit('#') > qi::hex[phx::bind(&G::onHexValue, this, _1)];
     Color = rgbaColor | rgbColor | HexColor;
@@ -266,16 +269,16 @@ StyleGrammar::StyleGrammar(StyleParser2* pParser, std::string strSourceName)
                StringProperty;
 
     // Statements.
-    Declaration = Identifier[phx::bind(&G::setPropertyName, this, _1)] >> -WS > lit(':') > -WS >
+    Declaration = (Identifier[phx::bind(&G::setPropertyName, this, _1)] >> -WS) > lit(':') > -WS >
                   (Property >> -WS);
     Properties = Declaration[phx::bind(&G::onProperty, this)] >>
                  *(Semicolon >> Declaration[phx::bind(&G::onProperty, this)]);
-    Style = eps[phx::bind(&G::onStyleStart, this)] >> Selectors >> -WS > lit('{') > -WS >
+    Style = (eps[phx::bind(&G::onStyleStart, this)] >> Selectors >> -WS) > lit('{') > -WS >
             -Properties > -lit(';') > -WS > lit('}');
     constantBody = ConstIdentifier[phx::bind(&G::setConstantName, this, _1)] > WS > Property;
     Constant = lit("@define") > WS > constantBody[phx::bind(&G::onConstant, this)];
     Import = lit("@import") > WS > URL[phx::bind(&G::onImport, this, _1)];
-    ATDeclaration = (Import | Constant) >> -WS > lit(';');
+    ATDeclaration = ((Import | Constant) >> -WS) > lit(';');
     Statement = Style[phx::bind(&G::onStyle, this)] | ATDeclaration;
     Stylesheet = *(Statement | WS) > qi::eoi;
 
