@@ -339,7 +339,11 @@ protected:
         ASSERT_TRUE(Lib::init());
         m_pContainer = ManagerContainer::get();
     }
-    void TearDown() override { Lib::deInit(); }
+    void TearDown() override
+    {
+        Lib::deInit();
+        Lib::setSearchSkinDirectory(false);
+    }
 
     ManagerContainer* m_pContainer = nullptr;
     TextSink m_sink;
@@ -352,6 +356,22 @@ TEST_F(LinkedResources, BundleIsTriedFirst)
     ASSERT_NE(spStream, nullptr);
     EXPECT_EQ(spStream->readU8(), 'l');
     EXPECT_THAT(m_sink.take(), ElementsAre(bundleText("vwl-linked.txt")));
+}
+
+TEST_F(LinkedResources, LocationIsDecidedOnce)
+{
+    ASSERT_NE(
+        m_pContainer->getResourceStream("vwl-linked.txt", ManagerContainer::eStyleSheet, false),
+        nullptr);
+    // A skin folder that would now be chosen is not looked at.
+    TemporaryTree tree;
+    tree.writeFile("skin/stylesheets/vwl-linked.txt", "skin copy\n");
+    const ScopedCurrentFolder current(tree.path());
+    Lib::setSearchSkinDirectory(true);
+    const auto spStream =
+        m_pContainer->getResourceStream("vwl-linked.txt", ManagerContainer::eStyleSheet, false);
+    ASSERT_NE(spStream, nullptr);
+    EXPECT_EQ(spStream->readU8(), 'l');
 }
 
 // The linked look-up reads a terminated name: cut at the NUL, the name would be found.
