@@ -19,8 +19,8 @@ using tMonitor = DisplayManager::OSImpl::tMonitor;
 
 namespace Vel::UIA
 {
-// Readable in failure messages.
-void PrintTo(const Display& display, std::ostream* pOut)
+// Readable in failure messages; of this file only, as the suite is one executable.
+static void PrintTo(const Display& display, std::ostream* pOut)
 {
     const auto rect = [&](const Rect& r)
     { *pOut << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")"; };
@@ -30,7 +30,7 @@ void PrintTo(const Display& display, std::ostream* pOut)
     *pOut << (display.bHighResolution ? " high resolution" : "") << (display.bFlag2 ? "" : " !2");
 }
 
-bool operator==(const Display& a, const Display& b)
+static bool operator==(const Display& a, const Display& b)
 {
     return a.frame == b.frame && a.visibleFrame == b.visibleFrame &&
            a.bHighResolution == b.bHighResolution && a.bFlag2 == b.bFlag2;
