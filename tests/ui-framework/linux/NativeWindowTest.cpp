@@ -1,5 +1,6 @@
 #include "NativeWindowFixture.h"
 
+#include "gp/linux/GLibRef.h"
 #include "ui-framework/DisplayManager.h"
 #include "ui-framework/WindowState.h"
 #include "ui-framework/linux/StandaloneWindowImpl.h"
@@ -281,4 +282,51 @@ TEST_F(NativeWindowTest, StateRestoresTheCheckedPosition)
         },
         5s));
     DisplayManager::s_rectDisplayBounds = {};
+}
+
+TEST_F(NativeWindowTest, CursorIsTheViewsAndRelativeModeHidesIt)
+{
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Cursor"));
+    ASSERT_TRUE(showAndWait(window));
+    GdkWindow* pViewWindow = gtk_widget_get_window(window.gtkImpl()->getView());
+    const GP::DETAIL::UniqueGObject<GdkCursor> pCursor(
+        gdk_cursor_new_from_name(gdk_display_get_default(), "crosshair"));
+    ASSERT_NE(pCursor, nullptr);
+
+    window.setCursor(pCursor.get());
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), pCursor.get());
+    window.startRelativeMouseMove();
+    GdkCursor* pHidden = gdk_window_get_cursor(pViewWindow);
+    ASSERT_NE(pHidden, nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(pHidden), GDK_BLANK_CURSOR);
+    window.stopRelativeMouseMove();
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), pCursor.get());
+    window.resetCursor();
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), nullptr);
+}
+
+TEST_F(NativeWindowTest, ActivationGivesMainAndKeyEventsAndLosingItTheResignsInOrder)
+{
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Activation"));
+    ASSERT_TRUE(showAndWait(window));
+    ASSERT_TRUE(xdotool("mousemove 10 10"));
+    settle();
+    window.m_collEvents.clear();
+    // Without a window manager the focus follows the pointer.
+    ASSERT_TRUE(xdotool("mousemove 200 200"));
+    ASSERT_TRUE(
+        VirtualDisplay::pumpUntil([&] { return window.countOf(eEventWindowBecameKey) == 1; }, 5s));
+    ASSERT_TRUE(xdotool("mousemove 10 10"));
+    ASSERT_TRUE(VirtualDisplay::pumpUntil(
+        [&] { return window.countOf(eEventWindowResignedMain) == 1; }, 5s));
+    std::vector<std::uint32_t> collIds;
+    for (const Vel::UIA::Test::tRecordedEvent& event : window.m_collEvents)
+        if (event.uId >= eEventWindowBecameMain && event.uId <= eEventWindowResignedKeyFocus)
+            collIds.push_back(event.uId);
+    EXPECT_EQ(collIds,
+              (std::vector<std::uint32_t>{eEventWindowBecameMain, eEventWindowBecameKey,
+                                          eEventWindowResignedKeyFocus,
+                                          eEventWindowResignedKeyMouse, eEventWindowResignedMain}));
 }

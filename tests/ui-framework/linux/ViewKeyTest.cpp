@@ -104,3 +104,18 @@ TEST_F(ViewKeyTest, ControlWAsksTheCloseQueryAndARefusalKeepsTheWindow)
     EXPECT_EQ(countOf(eEventWindowShouldClose), 2);
     EXPECT_EQ(countOf(eEventWindowClosing), 1);
 }
+
+TEST_F(ViewKeyTest, ModifierKeyGivesTheModifiersHeldAfterIt)
+{
+    RecordingNativeWindow window;
+    showUnderPointer(window, "ModifierKey");
+    window.m_collEvents.clear();
+    ASSERT_TRUE(xdotool("keydown shift keyup shift"));
+    VirtualDisplay::pumpUntil([&] { return window.countOf(eEventModifierKeys) >= 2; }, 5s);
+    const std::vector<tRecordedEvent> coll = window.eventsOf(eEventModifierKeys);
+    ASSERT_EQ(coll.size(), 2u);
+    EXPECT_EQ(coll[0].modifiers.uModifiers, static_cast<std::uint32_t>(eModifierShift));
+    EXPECT_EQ(coll[1].modifiers.uModifiers, 0u);
+    EXPECT_EQ(coll[0].modifiers.uKeyCode, 50u) << "Shift_L on a pc105 keyboard";
+    EXPECT_EQ(window.countOf(eEventKeyDown), 0u) << "a modifier key is no key event";
+}

@@ -161,8 +161,9 @@ void WindowImplBase::setWindowIcon(AppModule*, int iId)
 
 void WindowImplBase::setCursor(void* pCursor)
 {
-    GdkCursor* pGdkCursor = pCursor && GDK_IS_CURSOR(pCursor) ? GDK_CURSOR(pCursor) : nullptr;
-    m_pCursor.reset(pGdkCursor ? GDK_CURSOR(g_object_ref(pGdkCursor)) : nullptr);
+    // The handle is the cursor table's GdkCursor; anything else is the caller's fault.
+    auto* pGdkCursor = static_cast<GdkCursor*>(pCursor);
+    m_pCursor.reset(pGdkCursor ? static_cast<GdkCursor*>(g_object_ref(pGdkCursor)) : nullptr);
     if (m_pView && !m_bRelativeMouseMode)
         View::applyCursor(m_pView, m_pCursor.get());
 }
