@@ -2,6 +2,8 @@
 
 #include "gp/linux/GLibRef.h"
 #include "ui-framework/DisplayManager.h"
+#include "ui-framework/ResourceFacade.h"
+#include "ui-framework/ResourceMap.h"
 #include "ui-framework/WindowState.h"
 #include "ui-framework/linux/StandaloneWindowImpl.h"
 
@@ -329,4 +331,52 @@ TEST_F(NativeWindowTest, ActivationGivesMainAndKeyEventsAndLosingItTheResignsInO
               (std::vector<std::uint32_t>{eEventWindowBecameMain, eEventWindowBecameKey,
                                           eEventWindowResignedKeyFocus,
                                           eEventWindowResignedKeyMouse, eEventWindowResignedMain}));
+}
+
+TEST_F(NativeWindowTest, WindowIconIsTheEmbeddedPngOfThatIndexElseNothing)
+{
+    const GP::DETAIL::UniqueGObject<GdkPixbuf> pSource(
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 24, 16));
+    gdk_pixbuf_fill(pSource.get(), 0x336699FF);
+    gchar* pBuffer = nullptr;
+    gsize uSize = 0;
+    ASSERT_TRUE(
+        gdk_pixbuf_save_to_buffer(pSource.get(), &pBuffer, &uSize, "png", nullptr, nullptr));
+    const GP::DETAIL::UniqueGMemory<gchar> pPng(pBuffer);
+    static const char kNotPng[] = "GIF89a, not a PNG";
+    const std::uint32_t uIcon = ResourceMap::typeCode("ICON");
+    ResourceFacade::g_theResourceMap.add(uIcon, 7, {pPng.get(), uSize});
+    ResourceFacade::g_theResourceMap.add(uIcon, 8, {kNotPng, sizeof(kNotPng)});
+
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Icon"));
+    GtkWindow* pWindow = window.gtkImpl()->getGtkWindow();
+    window.setWindowIcon(nullptr, 8);
+    window.setWindowIcon(nullptr, 9);
+    EXPECT_EQ(gtk_window_get_icon(pWindow), nullptr) << "no PNG, no icon";
+    window.setWindowIcon(nullptr, 7);
+    GdkPixbuf* pIcon = gtk_window_get_icon(pWindow);
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pIcon), 24);
+    EXPECT_EQ(gdk_pixbuf_get_height(pIcon), 16);
+    ResourceFacade::clearResourceMap();
+}
+
+TEST_F(NativeWindowTest, FullScreenOnlyForAResizableWindowEachChangeASizeEvent)
+{
+    RecordingNativeWindow fixed;
+    fixed.create(updaterCreateData("FixedFullScreen"));
+    fixed.getImpl()->setFullScreenMode({});
+    EXPECT_FALSE(fixed.getImpl()->isFullScreenMode());
+    EXPECT_EQ(fixed.countOf(eEventWindowSizeChanged), 0u);
+
+    RecordingNativeWindow resizable;
+    resizable.create(updaterCreateData("ResizableFullScreen", 0x0002));
+    resizable.getImpl()->setFullScreenMode({});
+    EXPECT_TRUE(resizable.getImpl()->isFullScreenMode());
+    resizable.getImpl()->setFullScreenMode({});
+    EXPECT_EQ(resizable.countOf(eEventWindowSizeChanged), 1u) << "once in, nothing more";
+    resizable.getImpl()->resetFullScreenMode();
+    EXPECT_FALSE(resizable.getImpl()->isFullScreenMode());
+    EXPECT_EQ(resizable.countOf(eEventWindowSizeChanged), 2u);
 }
