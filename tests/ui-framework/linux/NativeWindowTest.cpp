@@ -268,6 +268,7 @@ TEST_F(NativeWindowTest, StateRestoresTheCheckedPosition)
     EXPECT_EQ(state.size, (GP::Point{627, 335}));
     EXPECT_EQ(state.iWindowKind, 3);
 
+    const GP::Rect previousBounds = DisplayManager::s_rectDisplayBounds;
     DisplayManager::s_rectDisplayBounds = {0, 0, 1280, 1024};
     state.position = {5000, 40};
     state.size = {500, 300};
@@ -283,7 +284,7 @@ TEST_F(NativeWindowTest, StateRestoresTheCheckedPosition)
             return window.getSize(true) == GP::Point{500, 300};
         },
         5s));
-    DisplayManager::s_rectDisplayBounds = {};
+    DisplayManager::s_rectDisplayBounds = previousBounds;
 }
 
 TEST_F(NativeWindowTest, CursorIsTheViewsAndRelativeModeHidesIt)
