@@ -381,3 +381,23 @@ TEST_F(NativeWindowTest, FullScreenOnlyForAResizableWindowEachChangeASizeEvent)
     EXPECT_FALSE(resizable.getImpl()->isFullScreenMode());
     EXPECT_EQ(resizable.countOf(eEventWindowSizeChanged), 2u);
 }
+
+TEST_F(NativeWindowTest, AWindowWithoutViewHasADelegateForItsWindowEvents)
+{
+    std::vector<std::uint32_t> collLog;
+    RecordingNativeWindow window(nullptr, &collLog);
+    auto* pImpl = new GTK::WindowImpl(window);
+    window.adopt(pImpl);
+    pImpl->createWindow(updaterCreateData("NoView"), 0, false);
+    ASSERT_NE(pImpl->getGtkWindow(), nullptr);
+    EXPECT_EQ(pImpl->getView(), nullptr);
+    EXPECT_TRUE(pImpl->hasDelegate());
+    window.show(true);
+    settle();
+    EXPECT_TRUE(window.isVisible());
+
+    gtk_window_close(pImpl->getGtkWindow());
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return window.getImpl() == nullptr; }, 5s));
+    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowShouldClose), 1);
+    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowClosing), 1);
+}
