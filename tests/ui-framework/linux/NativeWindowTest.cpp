@@ -401,3 +401,37 @@ TEST_F(NativeWindowTest, AWindowWithoutViewHasADelegateForItsWindowEvents)
     EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowShouldClose), 1);
     EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowClosing), 1);
 }
+
+TEST_F(NativeWindowTest, AWindowClosedWhileAskedForItsSizeLimitsIsNotShown)
+{
+    bool bDeleted = false;
+    auto* pWindow = new RecordingNativeWindow(&bDeleted);
+    pWindow->setAutoDelete(true);
+    pWindow->m_fnHandler = [pWindow](std::uint32_t uId, EventData*)
+    {
+        if (uId == eEventWindowSizeLimits)
+            pWindow->destroy();
+        return false;
+    };
+    pWindow->create(updaterCreateData("ClosedBySizeLimits"));
+    pWindow->show(true);
+    EXPECT_TRUE(bDeleted);
+    settle();
+}
+
+TEST_F(NativeWindowTest, AWindowObjectDeletedByItsClosingHandlerEndsCleanly)
+{
+    bool bDeleted = false;
+    auto* pWindow = new RecordingNativeWindow(&bDeleted);
+    pWindow->m_fnHandler = [pWindow](std::uint32_t uId, EventData*)
+    {
+        if (uId == eEventWindowClosing)
+            delete pWindow;
+        return false;
+    };
+    pWindow->create(updaterCreateData("DeletedWhileClosing"));
+    ASSERT_TRUE(showAndWait(*pWindow));
+    pWindow->destroy();
+    EXPECT_TRUE(bDeleted);
+    settle();
+}
