@@ -171,3 +171,23 @@ TEST_F(ViewKeyTest, EditingKeysBecomeTextCommandsWhileATextInputIsActive)
                                                            {eKeyCommandDeleteForward, false}}));
     EXPECT_EQ(input.m_iSelectAll, 1) << "Control+A selects all of the input";
 }
+
+TEST_F(ViewKeyTest, AHeldKeyRepeatsAsPressesThatAreNotFirst)
+{
+    RecordingNativeWindow window;
+    showUnderPointer(window, "HeldKey");
+    window.m_collEvents.clear();
+    // The server repeats a held key after its auto-repeat delay (660 ms by default).
+    ASSERT_TRUE(xdotool("keydown b sleep 1.2 keyup b"));
+    VirtualDisplay::pumpUntil([&] { return window.countOf(eEventKeyUp) >= 1; }, 5s);
+    const std::vector<tRecordedEvent> collDown = window.eventsOf(eEventKeyDown);
+    ASSERT_GE(collDown.size(), 2u) << "no repeat within 1.2 s";
+    EXPECT_TRUE(collDown.front().key.bFirstPress);
+    for (std::size_t i = 1; i < collDown.size(); ++i)
+    {
+        EXPECT_FALSE(collDown[i].key.bFirstPress);
+        EXPECT_EQ(collDown[i].key.uKey, static_cast<std::uint32_t>('B'));
+    }
+    EXPECT_EQ(window.countOf(eEventKeyUp), 1u);
+    EXPECT_EQ(window.countOf(eEventTextInput), collDown.size()) << "each press types";
+}
