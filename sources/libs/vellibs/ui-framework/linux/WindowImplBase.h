@@ -156,8 +156,7 @@ public:
     bool updateSizeLimits();
 
 protected:
-    /// The size the window should have when its content is `contentSize`: the menu slot
-    /// is part of the window but not of the content.
+    /// The room the menu slot takes above the view: part of the window, not of the content.
     int getMenuSlotHeight() const;
     /// What the frame adds to the content in width and height; `contentOffset` receives
     /// where the content starts inside the frame.
