@@ -238,6 +238,11 @@ bool WindowImpl::isCocoa() const
     return true;
 }
 
+void* WindowImpl::getNativeView() const
+{
+    return nullptr;
+}
+
 void* WindowImpl::getOSHandle() const
 {
     return nullptr;

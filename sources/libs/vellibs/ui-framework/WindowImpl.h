@@ -150,6 +150,8 @@ public:
     virtual bool isCocoa() const;
     /// The native window handle. Default: null.
     virtual void* getOSHandle() const;
+    /// The native view that fills the content area. Default: null.
+    virtual void* getNativeView() const;
     virtual void getRect(GP::Rect& rect, CoordOptions options) const = 0;
     virtual void setRect(const GP::Rect& rect, CoordOptions options) = 0;
 

@@ -454,6 +454,11 @@ void WindowImplBase::setModified(bool bModified)
     m_bModified = bModified;
 }
 
+void* WindowImplBase::getNativeView() const
+{
+    return m_pView;
+}
+
 void* WindowImplBase::getOSHandle() const
 {
     if (m_pWindow)

@@ -115,6 +115,8 @@ public:
     void textInputResetMarkedRange() override;
     void setModified(bool bModified) override;
     void* getOSHandle() const override;
+    /// The view's `GtkWidget`.
+    void* getNativeView() const override;
     void getRect(GP::Rect& rect, CoordOptions options) const override;
     void setRect(const GP::Rect& rect, CoordOptions options) override;
     /// Moves the frame, or with `bOption` the content, to `position`; the size stays.
