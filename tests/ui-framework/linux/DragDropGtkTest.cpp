@@ -6,6 +6,7 @@
 #include "ui-framework/DragDropManager.h"
 #include "ui-framework/DropSource.h"
 #include "ui-framework/IDragDropDelegate.h"
+#include "ui-framework/RawDataClipBoardFormat.h"
 #include "ui-framework/WindowingDragDropDelegate.h"
 
 #include <algorithm>
@@ -212,4 +213,51 @@ TEST_F(DragDropGtkTest, TextDraggedIntoAnotherWindowIsReadThere)
               (std::vector<std::uint32_t>{eEventDragOver, eEventDrop, eEventDragLeft}));
     EXPECT_EQ(m_targetLog.strDroppedText, "dragged text");
     EXPECT_EQ(m_targetLog.pDropped, nullptr);
+}
+
+namespace
+{
+/// Raw bytes under a name of no known flavour: nothing a drag can carry.
+class CustomFormat : public RawDataClipBoardFormat
+{
+public:
+    CustomFormat()
+        : RawDataClipBoardFormat(s_handle)
+    {
+    }
+    bool readRawData(const void*, std::size_t) override { return true; }
+    bool writeRawData(void* pBytes) const override
+    {
+        static_cast<char*>(pBytes)[0] = 'x';
+        return true;
+    }
+    std::size_t getRawDataSize() const override { return 1; }
+
+private:
+    static inline const ClipBoardFormatHandle s_handle{"application/x-custom"};
+};
+
+class FinishRecorder : public EventTarget
+{
+public:
+    bool onEvent(std::uint32_t uId, EventData* pData) override
+    {
+        if (uId == eEventDragFinished)
+            collResults.push_back(static_cast<DragDropFinishedEventData*>(pData)->uDropResult);
+        return true;
+    }
+    std::vector<std::uint32_t> collResults;
+};
+} // namespace
+
+TEST(DragDropGtk, ADragWithNothingToCarryEndsAtOnceWithResultZero)
+{
+    ASSERT_TRUE(Vel::Test::VirtualDisplay::startGtk());
+    FinishRecorder receiver;
+    int iFinished = 0;
+    DragDropManager::DoDragAsyncWithCallback(&receiver, CustomFormat(), 1, nullptr,
+                                             [&] { ++iFinished; });
+    EXPECT_EQ(receiver.collResults, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(iFinished, 1) << "its finished callback ran";
+    EXPECT_FALSE(DragDropManager::isDragInProgress());
 }

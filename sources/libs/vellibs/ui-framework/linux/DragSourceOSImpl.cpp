@@ -76,9 +76,11 @@ DragDropSupport::DropResult resultOf(GdkDragAction eAction)
     }
 }
 
+/// A drag that cannot start ends at once, its finished callback and data with it.
 void finishAtOnce()
 {
     DragDropManager::handleDragFinishedEvent(DragDropSupport::eDropResultUnknown);
+    DragDropManager::setDragInProgress(false);
 }
 
 } // namespace
@@ -168,7 +170,6 @@ void DETAIL::performDragDropOperation(const ClipBoardFormat& format, DropEffect 
         static_cast<gint>(pViewData->dX), static_cast<gint>(pViewData->dY));
     if (!pContext)
     {
-        DragDropManager::setDragInProgress(false);
         finishAtOnce();
         return;
     }
