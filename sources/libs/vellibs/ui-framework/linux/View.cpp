@@ -2,12 +2,16 @@
 #include "ui-framework/linux/View.h"
 
 #include "gp/linux/GLibRef.h"
+#include "ui-framework/DragDropManager.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/Lib.h"
 #include "ui-framework/TextInputBase.h"
 #include "ui-framework/WindowBase.h"
 #include "ui-framework/linux/DeviceContextImpl.h"
+#include "ui-framework/linux/DragSource.h"
+#include "ui-framework/linux/DragViewData.h"
+#include "ui-framework/linux/DropTarget.h"
 #include "ui-framework/linux/KeyEventConversion.h"
 #include "ui-framework/linux/Keys.h"
 #include "ui-framework/linux/WindowImplBase.h"
@@ -261,6 +265,7 @@ bool buttonOf(guint uButton, eMouseButton& eButton)
 
 gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     // GTK's own double and triple presses follow the plain ones; clicks are counted here.
     if (pEvent->type != GDK_BUTTON_PRESS || !buttonOf(pEvent->button, eButton))
@@ -271,6 +276,7 @@ gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     if (!buttonOf(pEvent->button, eButton))
         return FALSE;
@@ -280,6 +286,7 @@ gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onMotion(GtkWidget* pView, GdkEventMotion* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     tViewState* pState = stateOf(pView);
     if (!pState || !pState->pImpl)
         return FALSE;
@@ -343,7 +350,8 @@ gboolean onScroll(GtkWidget* pView, GdkEventScroll* pEvent, gpointer)
 gboolean onCrossing(GtkWidget* pView, GdkEventCrossing* pEvent, gpointer)
 {
     tViewState* pState = stateOf(pView);
-    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR)
+    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR ||
+        DragDropManager::isDragInProgress())
         return FALSE;
     const UniqueWidgetRef pHold = hold(pView);
     MouseEventData data;
@@ -679,6 +687,8 @@ GtkWidget* createWithImplAndSize(WindowImplBase* pImpl, const GP::Point& size)
                             static_cast<GConnectFlags>(0));
     g_signal_connect_object(pState->pIMContext.get(), "preedit-changed",
                             G_CALLBACK(&onIMPreeditChanged), pView, static_cast<GConnectFlags>(0));
+    DragSource::attach(pView);
+    DropTarget::attach(pView);
     return pView;
 }
 
