@@ -24,6 +24,7 @@
 namespace Vel::VWL
 {
 
+class Canvas;
 class Pane;
 class PaintContext;
 
@@ -197,6 +198,10 @@ public:
     GP::Region& getInvalidRegionStore() noexcept { return m_invalidRegion; }
     const GP::Region& getOpaqueChildsRegion() const noexcept { return m_opaqueRegion; }
     std::int32_t getPostPaintCount() const noexcept { return m_iPostPaintCount; }
+
+    /// Paints this widget and its subtree where they meet `region` (canvas coordinates):
+    /// `onPaint` before the children with 0x2000, after them with 0x4000.
+    void paint(Canvas& canvas, const GP::Region& region);
 
     // Layout pass.
     void align(Pane& pane, const GP::Rect& available, GP::Region& updateRegion);
