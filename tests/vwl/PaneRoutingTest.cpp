@@ -52,7 +52,14 @@ public:
                          std::to_string(pData->iAxis));
     }
 
+    bool filterDragDropRequestEvent(bool bHit, std::uint32_t,
+                                    Vel::UIA::DragDropRequestEventData*) override
+    {
+        return bClaimsDragRequests && bHit;
+    }
+
     std::function<void(std::uint32_t)> fnOnMouse;
+    bool bClaimsDragRequests = false;
 
 private:
     std::string m_strName;
@@ -264,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {move(kOnA), move(kOnB), move(kOnA)},
                 {"a:1004@5,6", "a:1002@5,6", "a:1005@45,6", "b:1004@5,6", "b:1002@5,6",
                  "b:1005@-35,6", "root:1004@15,16", "root:1002@15,16"}},
+        tScript{"DragSourceTakesThePressFirst",
+                [](RoutingFixture& f)
+                { f.spA->setCanDragStartTest([](const Point&) { return true; }); },
+                // The press arms the drag detector, which keeps the press and the still moves;
+                // the release goes on to the widget.
+                {press(kOnA), drag({16, 17}), release({16, 17})},
+                {"a:100008@6,7", "a:100014@6,7"}},
         tScript{"OverlayIsHitBeforeTheRoot",
                 [](RoutingFixture& f)
                 {
@@ -356,6 +370,68 @@ TEST(PaneRouting, HitTestFunctionDecidesUnclaimedHits)
               (Pane::tTarget{false, f.spRoot}));
     data.position = {100, 16};
     EXPECT_EQ(f.upPane->filterMouseEventAndLocateTarget(1002, &data), (Pane::tTarget{}));
+}
+
+TEST(PaneRouting, DragRequestsFindTheirTargetThroughTheWidgetsFilters)
+{
+    RoutingFixture f;
+    Vel::UIA::DragDropRequestEventData request;
+    request.position = kOnA;
+    EXPECT_EQ(f.upPane->filterDragDropRequestEventAndLocateTarget(1300, &request),
+              (Pane::tTarget{false, f.spA}));
+    f.spRoot->bClaimsDragRequests = true;
+    EXPECT_EQ(f.upPane->filterDragDropRequestEventAndLocateTarget(1300, &request),
+              (Pane::tTarget{true, f.spRoot}));
+}
+
+TEST(PaneRouting, EnterSetsTheHoverWidgetSilentlyRelativeMotionGoesToIt)
+{
+    RoutingFixture f;
+    Vel::UIA::MouseRelativeEventData motion;
+    motion.position = kOnB;
+    ASSERT_TRUE(f.upPane->onEvent(Vel::UIA::eEventMouseEnter, &motion));
+    EXPECT_EQ(f.upPane->getOverWidget(), f.spB.get());
+    EXPECT_EQ(f.upPane->getEnteredWidget(), nullptr);
+    motion.position = kOnA;
+    ASSERT_TRUE(f.upPane->onEvent(Vel::UIA::eEventMouseRelative, &motion));
+    // Relative motion goes to the hover widget with the payload as received.
+    EXPECT_EQ(f.log, (Log{"b:1006@15,16"}));
+}
+
+/// Runs `fnOnKey` on every key and passes it on.
+class KeyWidget : public TestWidget
+{
+public:
+    bool onKey(std::uint32_t uId, Vel::UIA::KeyEventData* pData) override
+    {
+        TestWidget::onKey(uId, pData);
+        if (fnOnKey)
+            fnOnKey();
+        return false;
+    }
+    std::function<void()> fnOnKey;
+};
+
+TEST(PaneRouting, InputWidgetRemovedByItsKeyEndsTheInputChain)
+{
+    auto spRoot = TestWidget::make({100, 100});
+    spRoot->setFlag(Widget::eFlagCanFocus | Widget::eFlagCanInput, true);
+    auto spInput = std::make_shared<KeyWidget>();
+    spInput->setFlag(Widget::eFlagCanInput, true);
+    spRoot->insertChildWidget(spInput, "input");
+    const auto upPane = makePane(spRoot, {100, 100});
+    upPane->setInput(spInput);
+    ASSERT_EQ(upPane->getInputWidget(), spInput.get());
+    ASSERT_EQ(upPane->getFocusWidget(), spRoot.get());
+    KeyWidget* pInput = spInput.get();
+    pInput->fnOnKey = [pRoot = spRoot.get(), pInput] { pRoot->eraseChild(*pInput); };
+    spInput.reset();
+
+    Vel::UIA::KeyEventData key;
+    EXPECT_FALSE(upPane->onEvent(Vel::UIA::eEventKeyDown, &key));
+    // The removed widget had no parent left to pass the key to; the focus chain still ran.
+    EXPECT_EQ(spRoot->iKeys, 1);
+    EXPECT_EQ(upPane->getInputWidget(), nullptr);
 }
 
 TEST(PaneRouting, EventsOutsideTheMouseAndKeyRangesAreNotHandled)
