@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 using namespace Vel::VWL;
@@ -280,6 +281,15 @@ TEST(CanvasStroke, PartlyCoveredRowsBlend)
         EXPECT_EQ(picture.getPixel(x, 4), 0xFF000000u);
     }
     EXPECT_EQ(picture.getPixel(4, 2), 0xFF000000u);
+}
+
+TEST(CanvasStroke, FarEndPointsDrawNothing)
+{
+    const auto upCanvas = makeCanvas(2.0f, {10, 6});
+    upCanvas->drawLineH({1, 1}, std::numeric_limits<std::int32_t>::max(), kInk);
+    upCanvas->drawLineAA(0.0f, 1.0f, std::numeric_limits<float>::infinity(), 1.0f, kInk);
+    upCanvas->drawLine({-(1 << 20), 1}, {5, 1}, kInk, false);
+    EXPECT_TRUE(pixelsAre(upCanvas->getPicture(), {}, 0, kPaper));
 }
 
 TEST(CanvasLines, FactorOneDrawsThroughThePictureAndItsClip)

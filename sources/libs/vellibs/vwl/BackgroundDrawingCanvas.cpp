@@ -26,6 +26,10 @@ namespace Vel::VWL
 
 namespace
 {
+/// AGG's rasteriser works in 24.8 fixed point without a clip box here: farther end points
+/// would overflow it, as the picture's own anti-aliased lines refuse them too.
+constexpr double kMaxStrokeCoordinate = double(1 << 20);
+
 using CopySource = UIA::PictureCombinerFunctors::CopySource;
 using BlendUsingAlpha = UIA::PictureCombinerFunctors::BlendUsingAlpha;
 
@@ -162,6 +166,9 @@ void BackgroundDrawingCanvas::strokeLine(double dFromX, double dFromY, double dT
     if (iWidth <= 0 || iHeight <= 0 || !m_pPicture->getData())
         return;
     const GP::Point& origin = m_pPicture->getOrigin();
+    for (const double d : {dFromX + origin.x, dFromY + origin.y, dToX + origin.x, dToY + origin.y})
+        if (!(std::fabs(d) <= kMaxStrokeCoordinate))
+            return;
 
     agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(m_pPicture->getData()),
                                  static_cast<unsigned>(iWidth), static_cast<unsigned>(iHeight),
@@ -235,8 +242,10 @@ void BackgroundDrawingCanvas::drawLineAA(float fFromX, float fFromY, float fToX,
         m_pPicture->drawLineAA(fFromX, fFromY, fToX, fToY, uColour);
         return;
     }
+    // Truncated as doubles: a far or infinite end point then fails the stroke's range check
+    // instead of an integer conversion.
     const auto truncated = [this](float f)
-    { return static_cast<double>(static_cast<std::int32_t>(f * m_fBackingScaleFactor)); };
+    { return std::trunc(double(f * m_fBackingScaleFactor)); };
     strokeLine(truncated(fFromX), truncated(fFromY), truncated(fToX), truncated(fToY), uColour);
 }
 
