@@ -398,6 +398,23 @@ TEST(PaneRouting, EnterSetsTheHoverWidgetSilentlyRelativeMotionGoesToIt)
     EXPECT_EQ(f.log, (Log{"b:1006@15,16"}));
 }
 
+TEST(PaneRouting, TargetRemovedByTheHoverCallbackDoesNotBecomeTheHoverWidget)
+{
+    RoutingFixture f;
+    RecordingWidget* pA = f.spA.get();
+    f.upPane->setHoverCallback([&f, pA](const Widget*) { f.spRoot->eraseChild(*pA); });
+    f.spA.reset();
+    Vel::UIA::MouseEventData data;
+    data.position = kOnA;
+    ASSERT_TRUE(f.upPane->onEvent(Vel::UIA::eEventMouseEnter, &data));
+    EXPECT_EQ(f.upPane->getOverWidget(), nullptr);
+    // The next move finds the root; the freed widget is not touched (AddressSanitizer).
+    f.upPane->setHoverCallback(nullptr);
+    ASSERT_TRUE(f.upPane->onEvent(Vel::UIA::eEventMouseMove, &data));
+    EXPECT_EQ(f.upPane->getOverWidget(), f.spRoot.get());
+    EXPECT_EQ(f.log, (Log{"root:1004@15,16", "root:1002@15,16"}));
+}
+
 /// Runs `fnOnKey` on every key and passes it on.
 class KeyWidget : public TestWidget
 {

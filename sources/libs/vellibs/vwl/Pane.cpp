@@ -228,6 +228,10 @@ void Pane::eraseAllOverlayWidgets()
 
 void Pane::changeOver(Widget* pWidget)
 {
+    // A handler may have taken the widget out of the tree since it was hit; a widget that
+    // has left is never remembered, since nothing would clear the pointer again.
+    if (pWidget && pWidget->getPane() != this)
+        pWidget = nullptr;
     if (m_pOverWidget == pWidget)
         return;
     if (m_pOverWidget && (m_pOverWidget->getFlags() & Widget::eFlagCanOver))
