@@ -1,6 +1,8 @@
 #include "vwl/PaintContext.h"
 
 #include "TestWidgets.h"
+#include "ui-framework/Font.h"
+#include "ui-framework/FontEngine.h"
 #include "ui-framework/Picture.h"
 #include "vwl/BackgroundDrawingCanvas.h"
 #include "vwl/LazyPicture.h"
@@ -118,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(Colours, PaintContextFillTest,
                                            tFillCase{"BorderOnly", 0, kBorder, false, true},
                                            tFillCase{"FillAndBorder", kFill, kBorder, true, true}),
                          caseName<tFillCase>);
+
+TEST(PaintContext, TextIsClippedToEachPiece)
+{
+    Vel::UIA::FontEngine engine;
+    const Vel::UIA::Font font(Vel::UIA::Font::CreateData{"", 1, 16, 0, engine.handle()});
+    ContextFixture f;
+    PaintContext context(f.canvas, f.region, f.clip);
+    // Glyphs of 16 pixels over both bands and the gap between them.
+    context.drawText("HHHH", {0, 0, 16, 15}, font, 0xFF000000, eTextAlignmentLeft,
+                     eTextRotationNone);
+    const Picture& picture = f.canvas.getPicture();
+    int iInked = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (picture.getPixel(x, y) != kPaper)
+            {
+                ++iInked;
+                EXPECT_TRUE(f.paintable(x, y)) << x << ", " << y;
+            }
+    EXPECT_GT(iInked, 0);
+    // Each piece's clip is gone afterwards.
+    EXPECT_FALSE(picture.isClipActive());
+}
 
 TEST(PaintContext, AClipThatMissesTheRectDrawsNothing)
 {
