@@ -415,6 +415,47 @@ TEST(PaneRouting, TargetRemovedByTheHoverCallbackDoesNotBecomeTheHoverWidget)
     EXPECT_EQ(f.log, (Log{"root:1004@15,16", "root:1002@15,16"}));
 }
 
+/// Logs "show:<entry>" and "hide".
+class RecordingHelp : public HoverHelpProvider
+{
+public:
+    explicit RecordingHelp(Log& rLog)
+        : m_rLog(rLog)
+    {
+    }
+    void show(const Widget&, const std::string& strEntry) override
+    {
+        m_rLog.push_back("show:" + strEntry);
+    }
+    void hide() override { m_rLog.push_back("hide"); }
+
+private:
+    Log& m_rLog;
+};
+
+TEST(PaneRouting, HoverHelpOfTheNearestWidgetWithAHelpId)
+{
+    RoutingFixture f;
+    RecordingHelp help(f.log);
+    help.m_mapEntries = {{7, "seven"}};
+    auto spInner = f.makeChild("inner", {0, 0});
+    f.spRoot->eraseChild(*spInner);
+    spInner->setSize({5, 5});
+    f.spA->insertChildWidget(spInner, "inner");
+    f.spA->setHelpId(7);
+    f.spB->setHelpId(8);
+    updateOnce(*f.upPane);
+    f.upPane->setHoverHelpProvider(&help);
+    // "inner" has no help of its own and takes its parent's.
+    f.send(move({11, 11}));
+    f.send(move(kOnB));
+    f.send(move(kOnRoot));
+    f.upPane->setHoverHelpProvider(nullptr);
+    EXPECT_EQ(f.log, (Log{"inner:1004@1,1", "show:seven", "inner:1002@1,1", "inner:1005@45,6",
+                          "b:1004@5,6", "hide", "b:1002@5,6", "b:1005@-45,70", "root:1004@5,80",
+                          "hide", "root:1002@5,80"}));
+}
+
 /// Runs `fnOnKey` on every key and passes it on.
 class KeyWidget : public TestWidget
 {

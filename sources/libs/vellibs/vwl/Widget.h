@@ -129,6 +129,9 @@ public:
     const Children& getChildren() const noexcept { return m_collChildren; }
     Pane* getPane() const noexcept { return m_pPane; }
     vel::symbol getId() const noexcept { return m_symId; }
+    /// The key of the pane's hover help; -1 for none.
+    std::int32_t getHelpId() const noexcept { return m_iHelpId; }
+    void setHelpId(std::int32_t iHelpId) noexcept { m_iHelpId = iHelpId; }
     void setId(vel::symbol symId) noexcept { m_symId = symId; }
     /// Whether this widget is `pOther` or one of its ancestors.
     bool isAncestorOf(const Widget* pOther) const noexcept;
