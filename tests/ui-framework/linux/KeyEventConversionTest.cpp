@@ -5,9 +5,13 @@
 #include "ui-framework/KeyCodes.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Vel::UIA;
 using Vel::Test::VirtualDisplay;
@@ -244,4 +248,86 @@ TEST(KeyEventConversionLayout, GermanZKeyGivesYWithScanZ)
                                          uScan, bNonText),
               'Z' | eModifierShift);
     EXPECT_EQ(uScan, static_cast<std::uint32_t>('Y'));
+}
+
+namespace
+{
+
+struct tSeenKey
+{
+    GdkEventType type;
+    guint uKeyval;
+    std::uint32_t uKey;
+    std::uint32_t uScan;
+    bool bNonText;
+    std::uint32_t uModifiersAfter;
+};
+
+gboolean recordKey(GtkWidget*, GdkEventKey* pEvent, gpointer pData)
+{
+    tSeenKey seen{pEvent->type, pEvent->keyval, 0, 0, false, 0};
+    seen.uKey = View::convertKeyEventToUIA(*pEvent, seen.uScan, seen.bNonText);
+    seen.uModifiersAfter = View::modifiersAfterKeyEvent(*pEvent);
+    static_cast<std::vector<tSeenKey>*>(pData)->push_back(seen);
+    return TRUE;
+}
+
+} // namespace
+
+TEST_F(KeyEventConversion, KeysTypedOnTheXServer)
+{
+    const VirtualDisplay::Deadline deadline(std::chrono::seconds(90));
+    std::vector<tSeenKey> collSeen;
+    GtkWidget* pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(pWindow), "Key conversion test");
+    gtk_window_set_default_size(GTK_WINDOW(pWindow), 200, 100);
+    g_signal_connect(pWindow, "key-press-event", G_CALLBACK(&recordKey), &collSeen);
+    g_signal_connect(pWindow, "key-release-event", G_CALLBACK(&recordKey), &collSeen);
+    gtk_widget_show(pWindow);
+    // One key (with its modifiers) at a time; each adds a press and a release per key.
+    const auto type = [&](const char* pszKey, std::size_t uEvents)
+    {
+        const std::size_t uBefore = collSeen.size();
+        std::future<bool> typed = VirtualDisplay::pressKeyIn("Key conversion test", pszKey);
+        const bool bSeen = VirtualDisplay::pumpUntil(
+            [&]
+            {
+                return typed.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                       collSeen.size() >= uBefore + uEvents;
+            },
+            std::chrono::seconds(20));
+        return typed.get() && bSeen;
+    };
+    EXPECT_TRUE(type("a", 2));
+    EXPECT_TRUE(type("shift+Tab", 4));
+    EXPECT_TRUE(type("KP_Enter", 2));
+    EXPECT_TRUE(type("super+q", 4));
+    gtk_widget_destroy(pWindow);
+
+    // xdotool lets go of the modifier before the key.
+    const tSeenKey expected[] = {
+        {GDK_KEY_PRESS, GDK_KEY_a, 'A', 'A', false, 0},
+        {GDK_KEY_RELEASE, GDK_KEY_a, 'A', 'A', false, 0},
+        {GDK_KEY_PRESS, GDK_KEY_Shift_L, 0, 0, true, kShift},
+        {GDK_KEY_PRESS, GDK_KEY_ISO_Left_Tab, 3 | kShift, 3, false, kShift},
+        {GDK_KEY_RELEASE, GDK_KEY_Shift_L, kShift, 0, true, 0},
+        {GDK_KEY_RELEASE, GDK_KEY_Tab, 3, 3, false, 0},
+        {GDK_KEY_PRESS, GDK_KEY_KP_Enter, 0x800005, 0x800005, true, 0},
+        {GDK_KEY_RELEASE, GDK_KEY_KP_Enter, 0x800005, 0x800005, true, 0},
+        {GDK_KEY_PRESS, GDK_KEY_Super_L, 0, 0, true, eModifierControl},
+        {GDK_KEY_PRESS, GDK_KEY_q, 'Q' | eModifierControl, 'Q', false, eModifierControl},
+        {GDK_KEY_RELEASE, GDK_KEY_Super_L, eModifierControl, 0, true, 0},
+        {GDK_KEY_RELEASE, GDK_KEY_q, 'Q', 'Q', false, 0},
+    };
+    ASSERT_EQ(collSeen.size(), std::size(expected));
+    for (std::size_t i = 0; i < collSeen.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(collSeen[i].type, expected[i].type);
+        EXPECT_EQ(collSeen[i].uKeyval, expected[i].uKeyval);
+        EXPECT_EQ(collSeen[i].uKey, expected[i].uKey);
+        EXPECT_EQ(collSeen[i].uScan, expected[i].uScan);
+        EXPECT_EQ(collSeen[i].bNonText, expected[i].bNonText);
+        EXPECT_EQ(collSeen[i].uModifiersAfter, expected[i].uModifiersAfter);
+    }
 }
