@@ -8,7 +8,13 @@ namespace Vel::UIA
 
 bool External::openPreprocessedURL(const char* pszUrl)
 {
-    // Only an absolute address with a scheme: anything else would be taken as a path.
+    // Only an absolute address with a scheme: anything else would be taken as a path. GLib's
+    // parser lets spaces and control characters through, which no address may hold.
+    for (const char* p = pszUrl; *p; ++p)
+    {
+        if (static_cast<unsigned char>(*p) <= 0x20 || *p == 0x7F)
+            return false;
+    }
     if (!g_uri_is_valid(pszUrl, G_URI_FLAGS_NONE, nullptr))
         return false;
     GError* pError = nullptr;

@@ -1,0 +1,79 @@
+// A probe process of the GTK tests.
+#include "ProbeProcess.h"
+
+#include <glib.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace Vel::UIA::Test
+{
+
+ProbeProcess::ProbeProcess(const std::vector<std::string>& collArguments,
+                           const Environment& collEnvironment)
+{
+    std::vector<gchar*> collArgv;
+    std::string strProbe = VEL_UIA_PROBE;
+    collArgv.push_back(strProbe.data());
+    std::vector<std::string> collCopies(collArguments);
+    for (std::string& strArgument : collCopies)
+        collArgv.push_back(strArgument.data());
+    collArgv.push_back(nullptr);
+
+    gchar** ppEnvironment = g_get_environ();
+    for (const auto& [strName, pszValue] : collEnvironment)
+        ppEnvironment = pszValue ? g_environ_setenv(ppEnvironment, strName.c_str(), pszValue, TRUE)
+                                 : g_environ_unsetenv(ppEnvironment, strName.c_str());
+    GPid pid = 0;
+    if (g_spawn_async_with_pipes(nullptr, collArgv.data(), ppEnvironment, G_SPAWN_DO_NOT_REAP_CHILD,
+                                 nullptr, nullptr, &pid, &m_iInput, &m_iOutput, nullptr, nullptr))
+        m_pid = pid;
+    g_strfreev(ppEnvironment);
+}
+
+ProbeProcess::~ProbeProcess()
+{
+    wait();
+    if (m_iOutput >= 0)
+        ::close(m_iOutput);
+}
+
+std::string ProbeProcess::readLine()
+{
+    std::string strLine;
+    char c = 0;
+    while (m_iOutput >= 0)
+    {
+        const ssize_t iRead = ::read(m_iOutput, &c, 1);
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead <= 0 || c == '\n')
+            break;
+        strLine += c;
+    }
+    return strLine;
+}
+
+void ProbeProcess::closeInput()
+{
+    if (m_iInput >= 0)
+        ::close(std::exchange(m_iInput, -1));
+}
+
+int ProbeProcess::wait()
+{
+    closeInput();
+    if (m_pid <= 0)
+        return m_iStatus;
+    int iStatus = 0;
+    while (::waitpid(m_pid, &iStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_pid = -1;
+    m_iStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    return m_iStatus;
+}
+
+} // namespace Vel::UIA::Test

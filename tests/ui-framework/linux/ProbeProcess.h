@@ -1,0 +1,41 @@
+// A probe process of the GTK tests (probe/UiaProbe.cpp) with its own environment.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace Vel::UIA::Test
+{
+
+/// Started with this process's environment changed by `collEnvironment` (a null value
+/// removes the variable); its standard input stays open until `closeInput` or the end.
+class ProbeProcess
+{
+public:
+    using Environment = std::vector<std::pair<std::string, const char*>>;
+
+    ProbeProcess(const std::vector<std::string>& collArguments, const Environment& collEnvironment);
+    /// Closes the input and waits for the end.
+    ~ProbeProcess();
+    ProbeProcess(const ProbeProcess&) = delete;
+    ProbeProcess& operator=(const ProbeProcess&) = delete;
+
+    bool isStarted() const { return m_pid > 0; }
+    /// The next line of its output without the line end; empty at the end of the output.
+    std::string readLine();
+    void closeInput();
+    /// Waits for the end; the exit status, or -1 when it did not exit normally.
+    int wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_iInput = -1;
+    int m_iOutput = -1;
+    int m_iStatus = -1;
+};
+
+} // namespace Vel::UIA::Test
