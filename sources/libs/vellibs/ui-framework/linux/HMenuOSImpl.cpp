@@ -210,6 +210,12 @@ void HMenuBar::create()
     const std::string strName = bundleName();
     GtkWidget* pItem = gtk_menu_item_new_with_label(strName.empty() ? "Apple" : strName.c_str());
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(pItem), pApplicationMenu);
+    // An item destroys its submenu with itself; the application menu outlives every bar,
+    // so it leaves first (the destroy handlers run before the item's own cleanup).
+    g_signal_connect(pItem, "destroy", G_CALLBACK(+[](GtkWidget* pWidget, gpointer) {
+                         gtk_menu_item_set_submenu(GTK_MENU_ITEM(pWidget), nullptr);
+                     }),
+                     nullptr);
     gtk_menu_shell_append(GTK_MENU_SHELL(pBar), pItem);
     gtk_widget_show(pItem);
     m_pNativeMenu = pBar;

@@ -1,0 +1,193 @@
+// The menu bar in a shown window, driven like a user would: a click on a Help item and the
+// items' accelerators reach the application as commands.
+#include "ui-framework/linux/Menu.h"
+
+#include "support/VirtualDisplay.h"
+#include "ui-framework/ApplicationTestSupport.h"
+#include "ui-framework/EventIds.h"
+#include "ui-framework/HMenu.h"
+#include "ui-framework/KeyCodes.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Vel::UIA;
+using namespace std::chrono_literals;
+using Vel::Test::VirtualDisplay;
+using Vel::UIA::Test::CurrentModuleScope;
+using Vel::UIA::Test::Log;
+using Vel::UIA::Test::RecordingApplication;
+using Vel::UIA::Test::RecordingModule;
+
+namespace
+{
+
+constexpr const char* kWindowTitle = "MenuInteractionTest";
+
+/// Records the commands it receives.
+class CommandApplication : public RecordingApplication
+{
+public:
+    using RecordingApplication::RecordingApplication;
+
+    bool onEvent(std::uint32_t uId, EventData* pData) override
+    {
+        if (uId == eEventCommand)
+            m_collCommands.push_back(static_cast<CommandEventData*>(pData)->uCommand);
+        return RecordingApplication::onEvent(uId, pData);
+    }
+
+    std::vector<std::uint32_t> m_collCommands;
+};
+
+/// The application's bar with a Help menu in a plain window above a drawing area of the
+/// main window's content size; the window takes the menus' accelerators.
+class MenuInteraction : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(VirtualDisplay::startGtk()) << VirtualDisplay::getError();
+    }
+
+    MenuInteraction()
+    {
+        m_pApplication = new CommandApplication(m_log);
+        m_pApplication->m_handled = {eEventCommand};
+        m_module.attachApplication(m_pApplication);
+
+        m_bar.create();
+        HPopupMenu help;
+        help.create(1);
+        help.insertCommandAt(-1, "Visit the Knowledge Base", 40000, 0, 0);
+        help.insertCommandAt(-1, "Save", 40010, 0, eModifierCommand | eModifierShift | 'S');
+        help.insertCommandAt(-1, "Refresh", 40011, 0, eModifierCommand | functionKey(5));
+        m_pHelpMenu = static_cast<GtkWidget*>(help.getNativeMenu());
+        m_bar.insertSubMenuAt(-1, "&Help", help);
+
+        m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(m_pWindow), kWindowTitle);
+        gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
+        GtkWidget* pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_box_pack_start(GTK_BOX(pBox), static_cast<GtkWidget*>(m_bar.getNativeMenu()), FALSE,
+                           FALSE, 0);
+        m_pView = gtk_drawing_area_new();
+        gtk_widget_set_size_request(m_pView, 627, 335);
+        gtk_box_pack_start(GTK_BOX(pBox), m_pView, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(m_pWindow), pBox);
+        gtk_window_add_accel_group(GTK_WINDOW(m_pWindow), GTK::Menu::getAccelGroup());
+        gtk_widget_show_all(m_pWindow);
+    }
+    ~MenuInteraction() override
+    {
+        gtk_window_remove_accel_group(GTK_WINDOW(m_pWindow), GTK::Menu::getAccelGroup());
+        gtk_widget_destroy(m_pWindow);
+        HMenu::s_mapCommandShortcuts.clear();
+    }
+
+    std::size_t commandCount(std::uint32_t uCommand) const
+    {
+        const std::vector<std::uint32_t>& collCommands = m_pApplication->m_collCommands;
+        return static_cast<std::size_t>(
+            std::count(collCommands.begin(), collCommands.end(), uCommand));
+    }
+
+    /// The screen position of a widget's centre.
+    static std::pair<int, int> centreOf(GtkWidget* pWidget)
+    {
+        GtkAllocation allocation{};
+        gtk_widget_get_allocation(pWidget, &allocation);
+        int iX = 0;
+        int iY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(pWidget), &iX, &iY);
+        return {iX + allocation.x + allocation.width / 2,
+                iY + allocation.y + allocation.height / 2};
+    }
+
+    /// Clicks there with xdotool while the main loop runs, until `fnDone` holds.
+    static bool clickUntil(std::pair<int, int> position, const std::function<bool()>& fnDone)
+    {
+        const std::string strCommand = "xdotool mousemove " + std::to_string(position.first) + " " +
+                                       std::to_string(position.second) + " click 1";
+        std::future<int> click = std::async(std::launch::async, [strCommand]
+                                            { return std::system(strCommand.c_str()); });
+        const bool bDone = VirtualDisplay::pumpUntil(fnDone, 20s);
+        return click.get() == 0 && bDone;
+    }
+
+    bool isShown() const
+    {
+        return gtk_widget_get_mapped(m_pView) && gtk_widget_get_mapped(m_pWindow);
+    }
+
+    Log m_log;
+    RecordingModule m_module{m_log};
+    CurrentModuleScope m_scope{&m_module};
+    CommandApplication* m_pApplication = nullptr;
+    HMenuBar m_bar;
+    GtkWidget* m_pHelpMenu = nullptr;
+    GtkWidget* m_pWindow = nullptr;
+    GtkWidget* m_pView = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenuInteraction, TheBarSitsAboveTheContentOfItsSize)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    GtkAllocation bar{};
+    GtkAllocation view{};
+    gtk_widget_get_allocation(static_cast<GtkWidget*>(m_bar.getNativeMenu()), &bar);
+    gtk_widget_get_allocation(m_pView, &view);
+    EXPECT_EQ(bar.y, 0);
+    EXPECT_GT(bar.height, 0);
+    EXPECT_EQ(view.y, bar.height);
+    EXPECT_EQ(view.width, 627);
+    EXPECT_EQ(view.height, 335);
+}
+
+TEST_F(MenuInteraction, AClickOnAHelpItemReachesTheApplicationWithItsTag)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    GList* pBarItems = gtk_container_get_children(GTK_CONTAINER(m_bar.getNativeMenu()));
+    GtkWidget* pHelpTitle = GTK_WIDGET(g_list_nth_data(pBarItems, 1));
+    g_list_free(pBarItems);
+    ASSERT_NE(pHelpTitle, nullptr);
+    ASSERT_TRUE(
+        clickUntil(centreOf(pHelpTitle), [this] { return gtk_widget_get_mapped(m_pHelpMenu); }))
+        << "the Help menu opened";
+
+    GList* pHelpItems = gtk_container_get_children(GTK_CONTAINER(m_pHelpMenu));
+    GtkWidget* pKnowledgeBase = GTK_WIDGET(pHelpItems->data);
+    g_list_free(pHelpItems);
+    // The menu's own window may still be moving into place: wait for its size first.
+    VirtualDisplay::pumpUntil([&] { return gtk_widget_get_allocated_height(pKnowledgeBase) > 1; },
+                              5s);
+    EXPECT_TRUE(clickUntil(centreOf(pKnowledgeBase), [this] { return commandCount(40000) > 0; }));
+    EXPECT_EQ(commandCount(40000), 1u);
+}
+
+TEST_F(MenuInteraction, TheItemsShortcutsAreTheWindowsAccelerators)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    const std::pair<const char*, std::uint32_t> collKeys[] = {{"ctrl+shift+s", 40010},
+                                                              {"ctrl+F5", 40011}};
+    for (const auto& [pszKey, uCommand] : collKeys)
+    {
+        std::future<bool> pressed = VirtualDisplay::pressKeyIn(kWindowTitle, pszKey);
+        EXPECT_TRUE(VirtualDisplay::pumpUntil(
+            [&, uCommand = uCommand] { return commandCount(uCommand) > 0; }, 20s))
+            << pszKey;
+        EXPECT_TRUE(pressed.get()) << pszKey;
+        EXPECT_EQ(commandCount(uCommand), 1u) << pszKey;
+    }
+}
