@@ -88,7 +88,7 @@ constexpr tEntry kScanOnly[] = {
 struct tDeadKey
 {
     guint uKeysym;
-    gunichar accent;
+    gunichar uAccent;
 };
 
 // Each dead key's spacing accent; the few without one give their combining mark.
@@ -135,7 +135,7 @@ gunichar spacingAccentOfDeadKey(std::uint32_t uKeysym)
 {
     for (const tDeadKey& dead : kDeadKeys)
         if (dead.uKeysym == uKeysym)
-            return dead.accent;
+            return dead.uAccent;
     return 0;
 }
 
