@@ -4,9 +4,11 @@
 
 #include "ApplicationTestSupport.h"
 #include "WindowTestSupport.h"
+#include "fake/FakeDisplayPlatform.h"
 #include "fake/FakeExternal.h"
 #include "fake/FakeImplApplication.h"
 #include "ui-framework/AcceleratorManagerImplMap.h"
+#include "ui-framework/DisplayManager.h"
 #include "ui-framework/External.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/WindowImpl.h"
@@ -399,4 +401,19 @@ TEST(MainWindow, WithoutAnApplicationHandlesNothing)
     for (const std::uint32_t uId : {eEventWindowClosing, eEventWindowShouldClose, eEventDragOver})
         EXPECT_FALSE(window.sendEvent(uId, &data)) << uId;
     EXPECT_TRUE(data.bValue);
+}
+
+TEST_F(ApplicationTest, InitStartsTheDisplayListAndARefreshReachesTheApplicationAs10005)
+{
+    // The fixture's application was initialised by its attachment.
+    EXPECT_TRUE(DisplayManager::s_bInited);
+    EXPECT_FALSE(DisplayManager::s_collDisplays.empty());
+    m_pApplication->m_collEvents.clear();
+    Fake::DisplayPlatform::refresh();
+    EXPECT_THAT(m_pApplication->m_collEvents, ElementsAre(eEventAppDisplayChanged));
+
+    m_pApplication->deInit(true);
+    EXPECT_FALSE(DisplayManager::s_bInited);
+    m_module.destroyApplication();
+    EXPECT_EQ(DisplayManager::s_pfnNotifyApplication, nullptr) << "no application, no notice";
 }

@@ -3,6 +3,7 @@
 
 #include "ui-framework/AcceleratorManagerImplMap.h"
 #include "ui-framework/AppModule.h"
+#include "ui-framework/DisplayManager.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/ImplApplication.h"
 #include "ui-framework/Window.h"
@@ -17,6 +18,15 @@ namespace
 {
 constexpr std::uint32_t kFirstWindowFirstEvent = 1200;
 constexpr std::uint32_t kLastWindowFirstEvent = 1299;
+
+void notifyDisplayChange()
+{
+    if (Application* pApplication = Application::getApplication())
+    {
+        EventData data;
+        pApplication->sendEvent(eEventAppDisplayChanged, &data);
+    }
+}
 } // namespace
 
 Application::Application()
@@ -24,11 +34,13 @@ Application::Application()
     , m_pAccelerators(std::make_unique<AcceleratorManagerImplMap>())
 {
     m_pImpl = DETAIL::createImplApplication(*this);
+    DisplayManager::s_pfnNotifyApplication = &notifyDisplayChange;
 }
 
 Application::~Application()
 {
     delete std::exchange(m_pImpl, nullptr);
+    DisplayManager::s_pfnNotifyApplication = nullptr;
 }
 
 Application* Application::getApplication()
@@ -78,11 +90,14 @@ bool Application::onWndEvent(std::uint32_t uId, EventData* pData, const WndEvent
 
 bool Application::init()
 {
+    // No display is no reason not to start.
+    DisplayManager::init();
     return true;
 }
 
 void Application::deInit(bool)
 {
+    DisplayManager::deInit();
 }
 
 void Application::postQuit()

@@ -38,6 +38,7 @@ public:
         WindowBase* pWindow = nullptr;
     };
 
+    /// Display changes reach it as 10005 once the display list has refreshed.
     Application();
     /// Deletes the platform half first, which cancels the delayed calls still pending.
     ~Application() override;
@@ -60,6 +61,7 @@ public:
 
     /// Starts the display list; always true here, a derived application adds its checks.
     bool init() override;
+    /// Stops the display list.
     void deInit(bool bInitResult) override;
     /// Makes the quit pending and ends the application through the terminate path, which
     /// then asks nothing.

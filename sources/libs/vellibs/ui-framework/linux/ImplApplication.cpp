@@ -1,7 +1,10 @@
 // The application object's platform half on the GLib main loop.
 #include "ui-framework/linux/ImplApplication.h"
 
+#include "ui-framework/Application.h"
 #include "ui-framework/EventData.h"
+#include "ui-framework/Window.h"
+#include "ui-framework/WindowImpl.h"
 #include "ui-framework/linux/AppDelegate.h"
 
 #include <cstdio>
@@ -131,6 +134,12 @@ void ImplApplication::setMenu(const HMenuBar&)
 
 void ImplApplication::onMainWindowChanged()
 {
+    // The bar lives in the main window's menu slot: installed now, or when a main window
+    // comes (the application builds its bar before its window).
+    const HMenuBar& menuBar = getApplication().getMenuBar();
+    Window* pMainWindow = getApplication().getMainWindow();
+    if (menuBar.getNativeMenu() && pMainWindow && pMainWindow->getImpl())
+        pMainWindow->getImpl()->setMenu(menuBar);
 }
 
 std::size_t ImplApplication::getPendingCount() const
