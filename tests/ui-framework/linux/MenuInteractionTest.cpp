@@ -1,4 +1,4 @@
-// The menu bar in a shown window, driven like a user would: a click on a Help item and the
+// The menu bar in the shown main window, driven like a user would: a click on a Help item and the
 // items' accelerators reach the application as commands.
 #include "ui-framework/linux/Menu.h"
 
@@ -7,6 +7,8 @@
 #include "ui-framework/EventIds.h"
 #include "ui-framework/HMenu.h"
 #include "ui-framework/KeyCodes.h"
+#include "ui-framework/StandaloneWindow.h"
+#include "ui-framework/linux/WindowImplBase.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -49,8 +51,8 @@ public:
     std::vector<std::uint32_t> m_collCommands;
 };
 
-/// The application's bar with a Help menu in a plain window above a drawing area of the
-/// main window's content size; the window takes the menus' accelerators.
+/// The application's bar with a Help menu in the main window: a standalone window of the
+/// updater's content size and style.
 class MenuInteraction : public ::testing::Test
 {
 protected:
@@ -74,24 +76,22 @@ protected:
         m_pHelpMenu = static_cast<GtkWidget*>(help.getNativeMenu());
         m_bar.insertSubMenuAt(-1, "&Help", help);
 
-        m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(m_pWindow), kWindowTitle);
-        gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
-        GtkWidget* pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_box_pack_start(GTK_BOX(pBox), static_cast<GtkWidget*>(m_bar.getNativeMenu()), FALSE,
-                           FALSE, 0);
-        m_pView = gtk_drawing_area_new();
-        gtk_widget_set_size_request(m_pView, 627, 335);
-        gtk_box_pack_start(GTK_BOX(pBox), m_pView, FALSE, FALSE, 0);
-        gtk_container_add(GTK_CONTAINER(m_pWindow), pBox);
-        gtk_window_add_accel_group(GTK_WINDOW(m_pWindow), GTK::Menu::getAccelGroup());
-        gtk_widget_show_all(m_pWindow);
+        // As the updater does: the bar first, then the main window, whose menu slot takes it.
+        m_pApplication->setMenu(m_bar);
+        WindowBase::CreateData data;
+        data.setTitle(kWindowTitle);
+        data.uGivenFields |= WindowBase::CreateData::kSizeGiven;
+        data.uStyle = GTK::WindowImplBase::kStyleFixedSize;
+        data.rect = {0, 0, 627, 335};
+        m_window.create(data);
+        m_window.show(true);
+        m_pView = gtkImpl().getView();
     }
-    ~MenuInteraction() override
+    ~MenuInteraction() override { HMenu::s_mapCommandShortcuts.clear(); }
+
+    GTK::WindowImplBase& gtkImpl() const
     {
-        gtk_window_remove_accel_group(GTK_WINDOW(m_pWindow), GTK::Menu::getAccelGroup());
-        gtk_widget_destroy(m_pWindow);
-        HMenu::s_mapCommandShortcuts.clear();
+        return dynamic_cast<GTK::WindowImplBase&>(*m_window.getImpl());
     }
 
     std::size_t commandCount(std::uint32_t uCommand) const
@@ -124,10 +124,7 @@ protected:
         return click.get() == 0 && bDone;
     }
 
-    bool isShown() const
-    {
-        return gtk_widget_get_mapped(m_pView) && gtk_widget_get_mapped(m_pWindow);
-    }
+    bool isShown() const { return m_pView && gtk_widget_get_mapped(m_pView); }
 
     Log m_log;
     RecordingModule m_module{m_log};
@@ -135,15 +132,18 @@ protected:
     CommandApplication* m_pApplication = nullptr;
     HMenuBar m_bar;
     GtkWidget* m_pHelpMenu = nullptr;
-    GtkWidget* m_pWindow = nullptr;
+    StandaloneWindow m_window;
     GtkWidget* m_pView = nullptr;
 };
 
 } // namespace
 
-TEST_F(MenuInteraction, TheBarSitsAboveTheContentOfItsSize)
+TEST_F(MenuInteraction, TheBarSitsInTheMenuSlotAboveTheContentOfItsSize)
 {
     ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    EXPECT_EQ(gtk_widget_get_parent(static_cast<GtkWidget*>(m_bar.getNativeMenu())),
+              GTK_WIDGET(gtkImpl().getMenuSlot()));
+    EXPECT_EQ(m_window.getSize(true), (Vel::GP::Point{627, 335}));
     GtkAllocation bar{};
     GtkAllocation view{};
     gtk_widget_get_allocation(static_cast<GtkWidget*>(m_bar.getNativeMenu()), &bar);

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +15,16 @@ namespace Vel::UIA::Test
 
 ProbeProcess::ProbeProcess(const std::vector<std::string>& collArguments,
                            const Environment& collEnvironment)
+    : ProbeProcess(VEL_UIA_PROBE, collArguments, collEnvironment)
+{
+}
+
+ProbeProcess::ProbeProcess(const std::string& strProgram,
+                           const std::vector<std::string>& collArguments,
+                           const Environment& collEnvironment)
 {
     std::vector<gchar*> collArgv;
-    std::string strProbe = VEL_UIA_PROBE;
+    std::string strProbe = strProgram;
     collArgv.push_back(strProbe.data());
     std::vector<std::string> collCopies(collArguments);
     for (std::string& strArgument : collCopies)
@@ -46,6 +55,9 @@ std::string ProbeProcess::readLine()
     char c = 0;
     while (m_iOutput >= 0)
     {
+        pollfd waiting{m_iOutput, POLLIN, 0};
+        if (::poll(&waiting, 1, 30000) == 0)
+            break;
         const ssize_t iRead = ::read(m_iOutput, &c, 1);
         if (iRead < 0 && errno == EINTR)
             continue;
@@ -53,7 +65,26 @@ std::string ProbeProcess::readLine()
             break;
         strLine += c;
     }
+    m_collLines.push_back(strLine);
     return strLine;
+}
+
+bool ProbeProcess::waitForLine(const std::string& strLine)
+{
+    for (;;)
+    {
+        const std::string strRead = readLine();
+        if (strRead == strLine)
+            return true;
+        if (strRead.empty())
+            return false;
+    }
+}
+
+void ProbeProcess::signal(int iSignal)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, iSignal);
 }
 
 void ProbeProcess::closeInput()
