@@ -3,11 +3,14 @@
 #include "ui-framework/linux/Menu.h"
 
 #include "support/VirtualDisplay.h"
+#include "ui-framework/AcceleratorManagerImpl.h"
+#include "ui-framework/AppTarget.h"
 #include "ui-framework/ApplicationTestSupport.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/HMenu.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/StandaloneWindow.h"
+#include "ui-framework/linux/Keys.h"
 #include "ui-framework/linux/WindowImplBase.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +129,15 @@ protected:
 
     bool isShown() const { return m_pView && gtk_widget_get_mapped(m_pView); }
 
+    /// Presses the key in the window while the main loop runs; whether it went out.
+    static bool pressKey(const char* pszKey)
+    {
+        std::future<bool> pressed = VirtualDisplay::pressKeyIn(kWindowTitle, pszKey);
+        VirtualDisplay::pumpUntil([&] { return pressed.wait_for(0s) == std::future_status::ready; },
+                                  70s);
+        return pressed.get();
+    }
+
     Log m_log;
     RecordingModule m_module{m_log};
     CurrentModuleScope m_scope{&m_module};
@@ -190,4 +202,23 @@ TEST_F(MenuInteraction, TheItemsShortcutsAreTheWindowsAccelerators)
         EXPECT_TRUE(pressed.get()) << pszKey;
         EXPECT_EQ(commandCount(uCommand), 1u) << pszKey;
     }
+}
+
+TEST_F(MenuInteraction, TheAcceleratorMapIsReadOnlyWithTheApplicationAsAcceleratorTarget)
+{
+    ASSERT_TRUE(DETAIL::Keys::init());
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    // A shortcut the map has and no menu item: only the view's accelerator branch sends it.
+    m_pApplication->getAccelerators().add(eModifierCommand | 'J', 40020);
+    ASSERT_EQ(AppTarget::instance(), 0);
+    EXPECT_TRUE(pressKey("ctrl+j"));
+    // Keys arrive in order: once the menu's shortcut has come, the first key has been seen.
+    EXPECT_TRUE(pressKey("ctrl+F5"));
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return commandCount(40011) > 0; }, 20s));
+    EXPECT_EQ(commandCount(40020), 0u) << "the map is filled, never read";
+
+    AppTarget::instance() = 1;
+    EXPECT_TRUE(pressKey("ctrl+j"));
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([this] { return commandCount(40020) > 0; }, 20s));
+    AppTarget::instance() = 0;
 }
