@@ -2,8 +2,10 @@
 //   uia_probe instance  prints "running" or "conflict"; a running copy then holds its
 //                       instance until its standard input ends.
 //   uia_probe open URL  prints what openURL answers, 1 or 0.
+//   uia_probe entry     runs the process entry of the GTK half, which has no module to start.
 #include "ui-framework/ApplicationInstanceSingleton.h"
 #include "ui-framework/External.h"
+#include "ui-framework/linux/AppDelegate.h"
 
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
         std::puts(Vel::UIA::External::openURL(argv[2]) ? "1" : "0");
         return 0;
     }
-    std::fputs("usage: uia_probe instance | open URL\n", stderr);
+    if (argc == 2 && std::strcmp(argv[1], "entry") == 0)
+        return Vel::UIA::GTK::AppDelegate::main(argc, argv);
+    std::fputs("usage: uia_probe instance | open URL | entry\n", stderr);
     return 2;
 }
