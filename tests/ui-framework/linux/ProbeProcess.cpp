@@ -37,7 +37,8 @@ ProbeProcess::ProbeProcess(const std::string& strProgram,
                                  : g_environ_unsetenv(ppEnvironment, strName.c_str());
     GPid pid = 0;
     if (g_spawn_async_with_pipes(nullptr, collArgv.data(), ppEnvironment, G_SPAWN_DO_NOT_REAP_CHILD,
-                                 nullptr, nullptr, &pid, &m_iInput, &m_iOutput, nullptr, nullptr))
+                                 nullptr, nullptr, &pid, &m_iInput, &m_iOutput, &m_iErrors,
+                                 nullptr))
         m_pid = pid;
     g_strfreev(ppEnvironment);
 }
@@ -47,6 +48,24 @@ ProbeProcess::~ProbeProcess()
     wait();
     if (m_iOutput >= 0)
         ::close(m_iOutput);
+    if (m_iErrors >= 0)
+        ::close(m_iErrors);
+}
+
+std::string ProbeProcess::readErrors()
+{
+    std::string strErrors;
+    char buffer[256];
+    while (m_iErrors >= 0)
+    {
+        const ssize_t iRead = ::read(m_iErrors, buffer, sizeof buffer);
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead <= 0)
+            break;
+        strErrors.append(buffer, static_cast<std::size_t>(iRead));
+    }
+    return strErrors;
 }
 
 std::string ProbeProcess::readLine()

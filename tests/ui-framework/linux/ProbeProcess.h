@@ -37,6 +37,8 @@ public:
     bool waitForLine(const std::string& strLine);
     /// The lines read so far.
     const std::vector<std::string>& getLines() const { return m_collLines; }
+    /// Everything it wrote on standard error; waits for the end of that output.
+    std::string readErrors();
     void signal(int iSignal);
     pid_t getPid() const { return m_pid; }
     void closeInput();
@@ -47,6 +49,7 @@ private:
     pid_t m_pid = -1;
     int m_iInput = -1;
     int m_iOutput = -1;
+    int m_iErrors = -1;
     int m_iStatus = -1;
     std::vector<std::string> m_collLines;
 };

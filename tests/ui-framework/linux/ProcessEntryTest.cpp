@@ -11,6 +11,7 @@ TEST(ProcessEntry, WithoutADisplayItSaysSoAndAnswersMinusOne)
 {
     ProbeProcess probe({"entry"}, {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
     ASSERT_TRUE(probe.isStarted());
+    EXPECT_EQ(probe.readErrors(), "cannot open the display\n");
     EXPECT_EQ(probe.wait(), 255) << "-1 as an exit status";
 }
 
