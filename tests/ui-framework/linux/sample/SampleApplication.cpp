@@ -69,6 +69,10 @@ bool SampleApplication::onEvent(std::uint32_t uId, UIA::EventData* pData)
     }
     if (uId == UIA::eEventCommand)
         say("command", static_cast<UIA::CommandEventData*>(pData)->uCommand);
+    if (uId == UIA::eEventAppActive)
+        say("active");
+    if (uId == UIA::eEventAppInactive)
+        say("inactive");
     return Application::onEvent(uId, pData);
 }
 

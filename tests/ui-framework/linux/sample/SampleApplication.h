@@ -6,7 +6,8 @@
 namespace Vel::Sample
 {
 
-/// Writes what it is asked on standard output ("command <id>", "close query"). With
+/// Writes what it is asked on standard output ("command <id>", "close query", "active",
+/// "inactive"). With
 /// `bAsk` the close query asks through a message box titled "Quit the sample"; No vetoes.
 class SampleApplication : public UIA::Application
 {
