@@ -27,6 +27,15 @@ namespace
 /// How often a request made inside a modal loop looks whether the loop has ended.
 constexpr guint kRetryIntervalMs = 100;
 
+/// Not inside a modal loop: a message box runs a main loop of its own (gtk_dialog_run) from
+/// inside a dispatch of the main loop, which gtk_main_level does not count but the dispatch
+/// depth does. Before gtk_main (launching) only a direct call counts.
+bool isOutermostLevel()
+{
+    const int iDepth = g_main_depth();
+    return gtk_main_level() == 0 ? iDepth == 0 : gtk_main_level() == 1 && iDepth <= 1;
+}
+
 Application* currentApplication()
 {
     return AppModule::getCurrentModule() ? Application::getApplication() : nullptr;
@@ -148,14 +157,14 @@ void AppDelegate::terminate()
         return;
     // Inside a modal loop (a message box) the request waits: ending the main loop there
     // would pull the windows from under the box.
-    if (gtk_main_level() > 1)
+    if (!isOutermostLevel())
     {
         if (!s_uRetrySource)
             s_uRetrySource = g_timeout_add(
                 kRetryIntervalMs,
                 [](gpointer) -> gboolean
                 {
-                    if (gtk_main_level() > 1)
+                    if (!isOutermostLevel())
                         return G_SOURCE_CONTINUE;
                     s_uRetrySource = 0;
                     terminate();
