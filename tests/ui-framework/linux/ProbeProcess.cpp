@@ -45,6 +45,18 @@ ProbeProcess::ProbeProcess(const std::string& strProgram,
 
 ProbeProcess::~ProbeProcess()
 {
+    // A program that does not end with its input (a test that failed half-way) is ended.
+    closeInput();
+    for (int i = 0; i < 100 && m_pid > 0; ++i)
+    {
+        int iStatus = 0;
+        if (::waitpid(m_pid, &iStatus, WNOHANG) == m_pid)
+            m_pid = -1;
+        else
+            ::usleep(50000);
+    }
+    if (m_pid > 0)
+        ::kill(m_pid, SIGKILL);
     wait();
     if (m_iOutput >= 0)
         ::close(m_iOutput);

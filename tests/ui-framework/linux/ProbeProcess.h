@@ -23,7 +23,7 @@ public:
     /// Another program.
     ProbeProcess(const std::string& strProgram, const std::vector<std::string>& collArguments,
                  const Environment& collEnvironment);
-    /// Closes the input and waits for the end.
+    /// Closes the input and waits for the end; a process still there after 5 s is killed.
     ~ProbeProcess();
     ProbeProcess(const ProbeProcess&) = delete;
     ProbeProcess& operator=(const ProbeProcess&) = delete;

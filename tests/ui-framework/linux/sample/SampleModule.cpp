@@ -4,8 +4,11 @@
 
 #include "gp/Lib.h"
 #include "ui-framework/AppModule.h"
+#include "ui-framework/AsyncEventTargetImpl.h"
 #include "ui-framework/CLI.h"
-#include "ui-framework/Lib.h"
+#include "ui-framework/HMenu.h"
+#include "ui-framework/LibOSImpl.h"
+#include "ui-framework/Window.h"
 #include "ui-framework/linux/AppDelegate.h"
 
 #include <cstdio>
@@ -20,7 +23,11 @@ public:
     bool init() override
     {
         GP::Lib::init(GP::FileTypeMacMagic("SMPL"), "UIA Sample");
-        UIA::Lib::init();
+        // The framework's steps this program uses; it sets no cursors.
+        UIA::DETAIL::LibOSImpl::initKeys();
+        UIA::HMenu::globalInit();
+        UIA::Window::globalInit();
+        UIA::AsyncEventTargetImpl::init(false);
         bool bAsk = false;
         for (int i = 1; i < UIA::CLI::s_argc; ++i)
             bAsk = bAsk || std::strcmp(UIA::CLI::s_argv[i], "--ask") == 0;
@@ -29,7 +36,10 @@ public:
     void deInit(bool) override
     {
         destroyApplication();
-        UIA::Lib::deInit();
+        UIA::AsyncEventTargetImpl::deInit();
+        UIA::Window::globalDeinit();
+        UIA::HMenu::globalDeinit();
+        UIA::DETAIL::LibOSImpl::deInitKeys();
         GP::Lib::deInit();
         std::puts("module deInit");
         std::fflush(stdout);

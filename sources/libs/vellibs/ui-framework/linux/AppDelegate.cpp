@@ -189,7 +189,16 @@ void AppDelegate::terminate()
 
 gboolean AppDelegate::onTerminateSignal(gpointer)
 {
-    requestTerminate();
+    // From an idle of its own: a signal source does not dispatch again while its callback
+    // runs, so a second signal during the close query's box would wait for the box and ask
+    // once more; this way it arrives inside the box, as the same request.
+    g_idle_add(
+        [](gpointer) -> gboolean
+        {
+            requestTerminate();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     return G_SOURCE_CONTINUE;
 }
 
