@@ -163,14 +163,14 @@ TEST(FileListClipBoardFormat, EntriesBecomeLocalPathsOrAreSkipped)
 
 TEST(FileListClipBoardFormat, WritesOneEscapedURIPerPathAndReadsThemBackInOrder)
 {
-    const FileListClipBoardFormat format({"/tmp/a b", "/tmp/\xE2\x82\xAC%", "/x/y"});
+    const FileListClipBoardFormat format({"/tmp/a b", "/tmp/\xE2\x82\xAC%", "//x/y"});
     std::vector<Block> collBlocks;
     ClipBoardFormat::IOContext context(&collBlocks);
     ASSERT_TRUE(format.writeToContext(context));
     ASSERT_EQ(collBlocks.size(), 3u);
     EXPECT_EQ(collBlocks[0], bytesOf("file:///tmp/a%20b"));
     EXPECT_EQ(collBlocks[1], bytesOf("file:///tmp/%E2%82%AC%25"));
-    EXPECT_EQ(collBlocks[2], bytesOf("file:///x/y"));
+    EXPECT_EQ(collBlocks[2], bytesOf("file:////x/y")) << "a leading double slash is a path";
 
     FileListClipBoardFormat readBack;
     // An entry that is skipped still counts as a read.

@@ -19,8 +19,8 @@ using tMonitor = DisplayManager::OSImpl::tMonitor;
 
 namespace Vel::UIA
 {
-// Readable in failure messages.
-void PrintTo(const Display& display, std::ostream* pOut)
+// Readable in failure messages; of this file only, as the suite is one executable.
+static void PrintTo(const Display& display, std::ostream* pOut)
 {
     const auto rect = [&](const Rect& r)
     { *pOut << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")"; };
@@ -30,7 +30,7 @@ void PrintTo(const Display& display, std::ostream* pOut)
     *pOut << (display.bHighResolution ? " high resolution" : "") << (display.bFlag2 ? "" : " !2");
 }
 
-bool operator==(const Display& a, const Display& b)
+static bool operator==(const Display& a, const Display& b)
 {
     return a.frame == b.frame && a.visibleFrame == b.visibleFrame &&
            a.bHighResolution == b.bHighResolution && a.bFlag2 == b.bFlag2;
@@ -89,6 +89,12 @@ protected:
     {
         GdkDisplay* pDisplay = gdk_display_get_default();
         g_signal_emit_by_name(pDisplay, pszSignal, gdk_display_get_monitor(pDisplay, 0));
+    }
+    /// A new mode or arrangement, with the same monitors.
+    static void emitScreenChange()
+    {
+        g_signal_emit_by_name(gdk_display_get_default_screen(gdk_display_get_default()),
+                              "monitors-changed");
     }
 };
 
@@ -213,7 +219,7 @@ TEST_F(DisplayManagerOnX, ListOfTheXServer)
     EXPECT_FALSE(DisplayManager::s_bVerticalDisplays);
 }
 
-TEST_F(DisplayManagerOnX, EachMonitorChangeRefreshesOnceThenNotifies)
+TEST_F(DisplayManagerOnX, EachChangeReportRefreshesOnceThenNotifies)
 {
     const VirtualDisplay::Deadline deadline(60s);
     DisplayManager::OSImpl::s_pfnMonitors = &givenMonitors;
@@ -224,11 +230,12 @@ TEST_F(DisplayManagerOnX, EachMonitorChangeRefreshesOnceThenNotifies)
     };
     s_collMonitors = {{{0, 0, 800, 600}, {0, 0, 800, 600}, 1.0}};
     ASSERT_TRUE(DisplayManager::init());
+    ASSERT_TRUE(DisplayManager::init()) << "follows the signals once";
     s_collMonitors.push_back({{800, 0, 1600, 600}, {800, 0, 1600, 600}, 1.0});
 
     emitMonitorChange("monitor-added");
     emitMonitorChange("monitor-removed");
-    emitMonitorChange("monitor-added");
+    emitScreenChange();
     EXPECT_EQ(DisplayManager::OSImpl::getPendingRefreshes().size(), 3u);
     EXPECT_EQ(s_iMonitorReads, 1) << "nothing before the delay";
 
@@ -253,6 +260,7 @@ TEST_F(DisplayManagerOnX, DeInitDropsPendingRefreshesAndStopsFollowing)
     EXPECT_TRUE(g_source_is_destroyed(pPending.get()));
     EXPECT_TRUE(DisplayManager::OSImpl::getPendingRefreshes().empty());
     emitMonitorChange("monitor-removed");
+    emitScreenChange();
     EXPECT_TRUE(DisplayManager::OSImpl::getPendingRefreshes().empty()) << "no longer followed";
     EXPECT_EQ(s_iNotifications, 0);
 }

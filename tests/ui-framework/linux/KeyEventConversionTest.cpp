@@ -63,6 +63,7 @@ protected:
 };
 
 constexpr std::uint32_t kShift = eModifierShift;
+constexpr std::uint32_t kLock = eModifierCapsLock;
 
 } // namespace
 
@@ -302,6 +303,9 @@ TEST_F(KeyEventConversion, KeysTypedOnTheXServer)
     EXPECT_TRUE(type("shift+Tab", 4));
     EXPECT_TRUE(type("KP_Enter", 2));
     EXPECT_TRUE(type("super+q", 4));
+    EXPECT_TRUE(type("Caps_Lock", 2));
+    EXPECT_TRUE(type("a", 2));
+    EXPECT_TRUE(type("Caps_Lock", 2));
     gtk_widget_destroy(pWindow);
 
     // xdotool lets go of the modifier before the key.
@@ -318,6 +322,13 @@ TEST_F(KeyEventConversion, KeysTypedOnTheXServer)
         {GDK_KEY_PRESS, GDK_KEY_q, 'Q' | eModifierControl, 'Q', false, eModifierControl},
         {GDK_KEY_RELEASE, GDK_KEY_Super_L, eModifierControl, 0, true, 0},
         {GDK_KEY_RELEASE, GDK_KEY_q, 'Q', 'Q', false, 0},
+        // Locked by the first press, unlocked by the second release.
+        {GDK_KEY_PRESS, GDK_KEY_Caps_Lock, 0, 0, true, kLock},
+        {GDK_KEY_RELEASE, GDK_KEY_Caps_Lock, kLock, 0, true, kLock},
+        {GDK_KEY_PRESS, GDK_KEY_A, 'A' | kLock, 'A', false, kLock},
+        {GDK_KEY_RELEASE, GDK_KEY_A, 'A' | kLock, 'A', false, kLock},
+        {GDK_KEY_PRESS, GDK_KEY_Caps_Lock, kLock, 0, true, kLock},
+        {GDK_KEY_RELEASE, GDK_KEY_Caps_Lock, kLock, 0, true, 0},
     };
     ASSERT_EQ(collSeen.size(), std::size(expected));
     for (std::size_t i = 0; i < collSeen.size(); ++i)

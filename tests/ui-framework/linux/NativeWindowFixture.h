@@ -30,6 +30,8 @@ struct tRecordedEvent
     MouseWheelEventData wheel;
     KeyEventData key;
     std::string strText;
+    ModifierKeysEventData modifiers;
+    MouseRelativeEventData relative;
 };
 
 class RecordingNativeWindow : public StandaloneWindow
@@ -61,6 +63,10 @@ public:
             event.key = *static_cast<KeyEventData*>(pData);
         else if (uId == eEventTextInput)
             event.strText = static_cast<TextEventData*>(pData)->strText;
+        else if (uId == eEventModifierKeys)
+            event.modifiers = *static_cast<ModifierKeysEventData*>(pData);
+        else if (uId == eEventMouseRelative)
+            event.relative = *static_cast<MouseRelativeEventData*>(pData);
         m_collEvents.push_back(event);
         if (m_pLog)
             m_pLog->push_back(uId);

@@ -1,6 +1,9 @@
 #include "NativeWindowFixture.h"
 
+#include "gp/linux/GLibRef.h"
 #include "ui-framework/DisplayManager.h"
+#include "ui-framework/ResourceFacade.h"
+#include "ui-framework/ResourceMap.h"
 #include "ui-framework/WindowState.h"
 #include "ui-framework/linux/StandaloneWindowImpl.h"
 
@@ -265,6 +268,7 @@ TEST_F(NativeWindowTest, StateRestoresTheCheckedPosition)
     EXPECT_EQ(state.size, (GP::Point{627, 335}));
     EXPECT_EQ(state.iWindowKind, 3);
 
+    const GP::Rect previousBounds = DisplayManager::s_rectDisplayBounds;
     DisplayManager::s_rectDisplayBounds = {0, 0, 1280, 1024};
     state.position = {5000, 40};
     state.size = {500, 300};
@@ -280,5 +284,154 @@ TEST_F(NativeWindowTest, StateRestoresTheCheckedPosition)
             return window.getSize(true) == GP::Point{500, 300};
         },
         5s));
-    DisplayManager::s_rectDisplayBounds = {};
+    DisplayManager::s_rectDisplayBounds = previousBounds;
+}
+
+TEST_F(NativeWindowTest, CursorIsTheViewsAndRelativeModeHidesIt)
+{
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Cursor"));
+    ASSERT_TRUE(showAndWait(window));
+    GdkWindow* pViewWindow = gtk_widget_get_window(window.gtkImpl()->getView());
+    const GP::DETAIL::UniqueGObject<GdkCursor> pCursor(
+        gdk_cursor_new_from_name(gdk_display_get_default(), "crosshair"));
+    ASSERT_NE(pCursor, nullptr);
+
+    window.setCursor(pCursor.get());
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), pCursor.get());
+    window.startRelativeMouseMove();
+    GdkCursor* pHidden = gdk_window_get_cursor(pViewWindow);
+    ASSERT_NE(pHidden, nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(pHidden), GDK_BLANK_CURSOR);
+    window.stopRelativeMouseMove();
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), pCursor.get());
+    window.resetCursor();
+    EXPECT_EQ(gdk_window_get_cursor(pViewWindow), nullptr);
+}
+
+TEST_F(NativeWindowTest, ActivationGivesMainAndKeyEventsAndLosingItTheResignsInOrder)
+{
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Activation"));
+    ASSERT_TRUE(showAndWait(window));
+    ASSERT_TRUE(xdotool("mousemove 10 10"));
+    settle();
+    window.m_collEvents.clear();
+    // Without a window manager the focus follows the pointer.
+    ASSERT_TRUE(xdotool("mousemove 200 200"));
+    ASSERT_TRUE(
+        VirtualDisplay::pumpUntil([&] { return window.countOf(eEventWindowBecameKey) == 1; }, 5s));
+    ASSERT_TRUE(xdotool("mousemove 10 10"));
+    ASSERT_TRUE(VirtualDisplay::pumpUntil(
+        [&] { return window.countOf(eEventWindowResignedMain) == 1; }, 5s));
+    std::vector<std::uint32_t> collIds;
+    for (const Vel::UIA::Test::tRecordedEvent& event : window.m_collEvents)
+        if (event.uId >= eEventWindowBecameMain && event.uId <= eEventWindowResignedKeyFocus)
+            collIds.push_back(event.uId);
+    EXPECT_EQ(collIds,
+              (std::vector<std::uint32_t>{eEventWindowBecameMain, eEventWindowBecameKey,
+                                          eEventWindowResignedKeyFocus,
+                                          eEventWindowResignedKeyMouse, eEventWindowResignedMain}));
+}
+
+TEST_F(NativeWindowTest, WindowIconIsTheEmbeddedPngOfThatIndexElseNothing)
+{
+    const GP::DETAIL::UniqueGObject<GdkPixbuf> pSource(
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 24, 16));
+    gdk_pixbuf_fill(pSource.get(), 0x336699FF);
+    gchar* pBuffer = nullptr;
+    gsize uSize = 0;
+    ASSERT_TRUE(
+        gdk_pixbuf_save_to_buffer(pSource.get(), &pBuffer, &uSize, "png", nullptr, nullptr));
+    const GP::DETAIL::UniqueGMemory<gchar> pPng(pBuffer);
+    static const char kNotPng[] = "GIF89a, not a PNG";
+    const std::uint32_t uIcon = ResourceMap::typeCode("ICON");
+    ResourceFacade::g_theResourceMap.add(uIcon, 7, {pPng.get(), uSize});
+    ResourceFacade::g_theResourceMap.add(uIcon, 8, {kNotPng, sizeof(kNotPng)});
+
+    RecordingNativeWindow window;
+    window.create(updaterCreateData("Icon"));
+    GtkWindow* pWindow = window.gtkImpl()->getGtkWindow();
+    window.setWindowIcon(nullptr, 8);
+    window.setWindowIcon(nullptr, 9);
+    EXPECT_EQ(gtk_window_get_icon(pWindow), nullptr) << "no PNG, no icon";
+    window.setWindowIcon(nullptr, 7);
+    GdkPixbuf* pIcon = gtk_window_get_icon(pWindow);
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pIcon), 24);
+    EXPECT_EQ(gdk_pixbuf_get_height(pIcon), 16);
+    ResourceFacade::clearResourceMap();
+}
+
+TEST_F(NativeWindowTest, FullScreenOnlyForAResizableWindowEachChangeASizeEvent)
+{
+    RecordingNativeWindow fixed;
+    fixed.create(updaterCreateData("FixedFullScreen"));
+    fixed.getImpl()->setFullScreenMode({});
+    EXPECT_FALSE(fixed.getImpl()->isFullScreenMode());
+    EXPECT_EQ(fixed.countOf(eEventWindowSizeChanged), 0u);
+
+    RecordingNativeWindow resizable;
+    resizable.create(updaterCreateData("ResizableFullScreen", 0x0002));
+    resizable.getImpl()->setFullScreenMode({});
+    EXPECT_TRUE(resizable.getImpl()->isFullScreenMode());
+    resizable.getImpl()->setFullScreenMode({});
+    EXPECT_EQ(resizable.countOf(eEventWindowSizeChanged), 1u) << "once in, nothing more";
+    resizable.getImpl()->resetFullScreenMode();
+    EXPECT_FALSE(resizable.getImpl()->isFullScreenMode());
+    EXPECT_EQ(resizable.countOf(eEventWindowSizeChanged), 2u);
+}
+
+TEST_F(NativeWindowTest, AWindowWithoutViewHasADelegateForItsWindowEvents)
+{
+    std::vector<std::uint32_t> collLog;
+    RecordingNativeWindow window(nullptr, &collLog);
+    auto* pImpl = new GTK::WindowImpl(window);
+    window.adopt(pImpl);
+    pImpl->createWindow(updaterCreateData("NoView"), 0, false);
+    ASSERT_NE(pImpl->getGtkWindow(), nullptr);
+    EXPECT_EQ(pImpl->getView(), nullptr);
+    EXPECT_TRUE(pImpl->hasDelegate());
+    window.show(true);
+    settle();
+    EXPECT_TRUE(window.isVisible());
+
+    gtk_window_close(pImpl->getGtkWindow());
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return window.getImpl() == nullptr; }, 5s));
+    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowShouldClose), 1);
+    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowClosing), 1);
+}
+
+TEST_F(NativeWindowTest, AWindowClosedWhileAskedForItsSizeLimitsIsNotShown)
+{
+    bool bDeleted = false;
+    auto* pWindow = new RecordingNativeWindow(&bDeleted);
+    pWindow->setAutoDelete(true);
+    pWindow->m_fnHandler = [pWindow](std::uint32_t uId, EventData*)
+    {
+        if (uId == eEventWindowSizeLimits)
+            pWindow->destroy();
+        return false;
+    };
+    pWindow->create(updaterCreateData("ClosedBySizeLimits"));
+    pWindow->show(true);
+    EXPECT_TRUE(bDeleted);
+    settle();
+}
+
+TEST_F(NativeWindowTest, AWindowObjectDeletedByItsClosingHandlerEndsCleanly)
+{
+    bool bDeleted = false;
+    auto* pWindow = new RecordingNativeWindow(&bDeleted);
+    pWindow->m_fnHandler = [pWindow](std::uint32_t uId, EventData*)
+    {
+        if (uId == eEventWindowClosing)
+            delete pWindow;
+        return false;
+    };
+    pWindow->create(updaterCreateData("DeletedWhileClosing"));
+    ASSERT_TRUE(showAndWait(*pWindow));
+    pWindow->destroy();
+    EXPECT_TRUE(bDeleted);
+    settle();
 }

@@ -236,3 +236,42 @@ TEST_F(NativeWindowTest, AWindowClosedByItsFirstWheelAxisGetsNothingMore)
         << "the vertical axis found no window";
     settle();
 }
+
+TEST_F(ViewMouseTest, RelativeModeSendsThePointerDeltasBeforeEachMove)
+{
+    m_window.startRelativeMouseMove();
+    ASSERT_TRUE(xdotool("mousemove_relative -- 10 5"));
+    VirtualDisplay::pumpUntil([&] { return m_window.countOf(eEventMouseMove) >= 1; }, 5s);
+    m_window.stopRelativeMouseMove();
+    ASSERT_GE(m_window.m_collEvents.size(), 2u);
+    const tRecordedEvent& relative = m_window.m_collEvents[m_window.m_collEvents.size() - 2];
+    ASSERT_EQ(relative.uId, eEventMouseRelative);
+    EXPECT_EQ(relative.relative.dDeltaX, 10.0);
+    EXPECT_EQ(relative.relative.dDeltaY, 5.0);
+    EXPECT_EQ(relative.relative.position, (GP::Point{110, 105}));
+    EXPECT_EQ(m_window.m_collEvents.back().uId, eEventMouseMove);
+}
+
+TEST_F(ViewMouseTest, InterceptingWindowHearsTheClicksOfAnotherWindowThatGetsNone)
+{
+    RecordingNativeWindow other;
+    WindowCreateData data = updaterCreateData("Intercepted");
+    data.uGivenFields |= WindowCreateData::kPositionGiven;
+    data.rect = {300, 500, 927, 835};
+    other.create(data);
+    ASSERT_TRUE(showAndWait(other));
+    m_window.getImpl()->setTrackMouseGlobal(true);
+    other.m_collEvents.clear();
+    ASSERT_TRUE(xdotool("mousemove 400 600 click 1"));
+    waitForButtons(2);
+    m_window.getImpl()->setTrackMouseGlobal(false);
+    const std::vector<tRecordedEvent> coll = m_window.eventsOf(eEventMouseButton);
+    ASSERT_EQ(coll.size(), 2u);
+    EXPECT_EQ(coll[0].button.position, (GP::Point{-1, -1}));
+    EXPECT_EQ(statesOf(coll), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(other.countOf(eEventMouseButton), 0u);
+
+    ASSERT_TRUE(xdotool("click 1"));
+    VirtualDisplay::pumpUntil([&] { return other.countOf(eEventMouseButton) >= 2; }, 5s);
+    EXPECT_EQ(other.countOf(eEventMouseButton), 2u) << "interception off";
+}

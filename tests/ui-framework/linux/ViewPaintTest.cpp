@@ -207,3 +207,26 @@ TEST_P(ViewPaintUnionTest, ThreeDirtyRectanglesArePaintedOnceOrEachAlone)
 INSTANTIATE_TEST_SUITE_P(Union, ViewPaintUnionTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& testInfo)
                          { return std::string(testInfo.param ? "On" : "Off"); });
+
+TEST_F(NativeWindowTest, AWindowClosedFromItsPaintHandlerEndsCleanly)
+{
+    bool bDeleted = false;
+    bool bArmed = false;
+    auto* pWindow = new RecordingNativeWindow(&bDeleted);
+    pWindow->setAutoDelete(true);
+    pWindow->m_fnHandler = [&](std::uint32_t uId, EventData*)
+    {
+        if (uId == eEventWindowPaint && bArmed)
+            pWindow->destroy();
+        return uId == eEventWindowPaint;
+    };
+    pWindow->create(updaterCreateData("ClosedByPaint"));
+    ASSERT_TRUE(showAndWait(*pWindow));
+    Lib::s_bCocoaDrawRectUnion = false;
+    bArmed = true;
+    pWindow->getImpl()->invalidateRect({0, 0, 10, 10});
+    pWindow->getImpl()->invalidateRect({100, 100, 110, 110});
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return bDeleted; }, 5s));
+    Lib::s_bCocoaDrawRectUnion = true;
+    settle();
+}

@@ -145,16 +145,6 @@ void DragDropManager::setDragInProgress(bool bInProgress)
     s_internalToken = {};
 }
 
-bool DragDropManager::findRunningDrag(const InternalClipBoardFormat::Token& token,
-                                      std::shared_ptr<DragDropData>& spData, WindowBase*& pSource)
-{
-    if (!s_internalData || !s_pInternalSource || token != s_internalToken)
-        return false;
-    spData = s_internalData;
-    pSource = s_pInternalSourceWindow;
-    return true;
-}
-
 void DragDropManager::onTargetDestroyed(EventTarget* pTarget)
 {
     if (s_pCurrentDragTarget == pTarget)

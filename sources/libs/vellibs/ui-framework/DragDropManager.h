@@ -80,8 +80,16 @@ public:
 
     /// For the in-process format: the data and source window of the running drag whose
     /// token this is, when its source window still lives.
+    /// Inline, so that reading a format needs nothing else of the manager.
     static bool findRunningDrag(const InternalClipBoardFormat::Token& token,
-                                std::shared_ptr<DragDropData>& spData, WindowBase*& pSource);
+                                std::shared_ptr<DragDropData>& spData, WindowBase*& pSource)
+    {
+        if (!s_internalData || !s_pInternalSource || token != s_internalToken)
+            return false;
+        spData = s_internalData;
+        pSource = s_pInternalSourceWindow;
+        return true;
+    }
     /// For a target being destroyed: no event goes to it any more.
     static void onTargetDestroyed(EventTarget* pTarget);
 

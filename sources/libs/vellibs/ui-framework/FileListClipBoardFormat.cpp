@@ -155,8 +155,9 @@ void FileListClipBoardFormat::reserveItems(std::size_t uCount)
 
 std::string FileListClipBoardFormat::fileURIFromPath(const boost::filesystem::path& path)
 {
+    // By the first character: the library takes "//name" for a network root, not absolute.
     boost::filesystem::path absolutePath = path;
-    if (!absolutePath.is_absolute())
+    if (!path.string().starts_with('/'))
         absolutePath = boost::filesystem::absolute(path);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string strURI = "file://";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace Vel::UIA
 {
@@ -16,10 +17,12 @@ namespace
 /// Pending refreshes, each source ours until it has run.
 std::map<GSource*, GP::DETAIL::UniqueAttachedGSource> g_activeTimers;
 
-/// The display whose monitor signals we follow, and the handlers.
+/// The display and screen whose monitor signals we follow, and the handlers.
 GP::DETAIL::UniqueGObject<GdkDisplay> g_pFollowed;
+GP::DETAIL::UniqueGObject<GdkScreen> g_pFollowedScreen;
 gulong g_uAddedHandler = 0;
 gulong g_uRemovedHandler = 0;
+gulong g_uChangedHandler = 0;
 
 GP::Rect rectOf(const GdkRectangle& rect)
 {
@@ -132,19 +135,23 @@ void DisplayManager::OSImpl::follow()
         return;
     g_pFollowed.reset(GDK_DISPLAY(g_object_ref(pDisplay)));
     g_uAddedHandler =
-        g_signal_connect(pDisplay, "monitor-added", G_CALLBACK(&onMonitorsChanged), nullptr);
-    g_uRemovedHandler =
-        g_signal_connect(pDisplay, "monitor-removed", G_CALLBACK(&onMonitorsChanged), nullptr);
+        g_signal_connect(pDisplay, "monitor-added", G_CALLBACK(&onMonitorAddedOrRemoved), nullptr);
+    g_uRemovedHandler = g_signal_connect(pDisplay, "monitor-removed",
+                                         G_CALLBACK(&onMonitorAddedOrRemoved), nullptr);
+    // A new mode or arrangement keeps the monitors: only the screen reports it.
+    g_pFollowedScreen.reset(GDK_SCREEN(g_object_ref(gdk_display_get_default_screen(pDisplay))));
+    g_uChangedHandler = g_signal_connect(g_pFollowedScreen.get(), "monitors-changed",
+                                         G_CALLBACK(&onMonitorsChanged), nullptr);
 }
 
 void DisplayManager::OSImpl::stopFollowing()
 {
     if (!g_pFollowed)
         return;
-    g_signal_handler_disconnect(g_pFollowed.get(), g_uAddedHandler);
-    g_signal_handler_disconnect(g_pFollowed.get(), g_uRemovedHandler);
-    g_uAddedHandler = 0;
-    g_uRemovedHandler = 0;
+    g_signal_handler_disconnect(g_pFollowed.get(), std::exchange(g_uAddedHandler, 0));
+    g_signal_handler_disconnect(g_pFollowed.get(), std::exchange(g_uRemovedHandler, 0));
+    g_signal_handler_disconnect(g_pFollowedScreen.get(), std::exchange(g_uChangedHandler, 0));
+    g_pFollowedScreen.reset();
     g_pFollowed.reset();
 }
 
@@ -154,9 +161,19 @@ void DisplayManager::OSImpl::dropPendingRefreshes()
     g_activeTimers.clear();
 }
 
-void DisplayManager::OSImpl::onMonitorsChanged(GdkDisplay*, GdkMonitor*, gpointer)
+void DisplayManager::OSImpl::onMonitorAddedOrRemoved(GdkDisplay*, GdkMonitor*, gpointer)
 {
-    // One refresh per change, none coalesced: a change that adds two monitors refreshes twice.
+    armRefresh();
+}
+
+void DisplayManager::OSImpl::onMonitorsChanged(GdkScreen*, gpointer)
+{
+    armRefresh();
+}
+
+void DisplayManager::OSImpl::armRefresh()
+{
+    // One refresh per report, none coalesced: a change reported twice refreshes twice.
     GSource* pSource = g_timeout_source_new(kRefreshDelayMs);
     g_source_set_name(pSource, "display list refresh");
     g_source_set_callback(pSource, &onRefresh, pSource, nullptr);

@@ -12,8 +12,9 @@ namespace Vel::UIA
 {
 
 /// Reads the monitors of GDK's default display, in X root coordinates, and follows its
-/// monitor-added and monitor-removed signals: each arms a one-shot refresh of its own one
-/// second later, which rebuilds the list and then notifies the application. Main thread.
+/// monitor-added and monitor-removed signals and its screen's monitors-changed (a new mode or
+/// arrangement): each arms a one-shot refresh of its own one second later, which rebuilds the
+/// list and then notifies the application. Main thread.
 class DisplayManager::OSImpl
 {
 public:
@@ -45,7 +46,9 @@ private:
     static void follow();
     static void stopFollowing();
     static void dropPendingRefreshes();
-    static void onMonitorsChanged(GdkDisplay*, GdkMonitor*, gpointer);
+    static void onMonitorAddedOrRemoved(GdkDisplay*, GdkMonitor*, gpointer);
+    static void onMonitorsChanged(GdkScreen*, gpointer);
+    static void armRefresh();
     static gboolean onRefresh(gpointer pSource);
 };
 

@@ -149,7 +149,7 @@ void onIMPreeditChanged(GtkIMContext* pContext, gpointer pData)
 }
 
 /// The input method's window goes near the text input's selection.
-void placeInputMethod(GtkWidget* pView, tViewState* pState)
+void placeInputMethod(tViewState* pState)
 {
     TextInputBase* pClient = pState->pImpl->getWindow().getTextInputClient();
     if (!pClient)
@@ -160,7 +160,6 @@ void placeInputMethod(GtkWidget* pView, tViewState* pState)
     rect.moveBy(origin.x, origin.y);
     GdkRectangle area{rect.left, rect.top, std::max(rect.width(), 0), std::max(rect.height(), 0)};
     gtk_im_context_set_cursor_location(pState->pIMContext.get(), &area);
-    (void)pView;
 }
 
 // Editing commands ------------------------------------------------------------------------
@@ -362,8 +361,8 @@ gboolean onCrossing(GtkWidget* pView, GdkEventCrossing* pEvent, gpointer)
 // Paint and geometry ----------------------------------------------------------------------
 
 /// One paint event for one rectangle of the dirty area.
-void paintRect(GtkWidget* pView, tViewState* pState, cairo_t* pCairo, double x, double y,
-               double dWidth, double dHeight)
+void paintRect(tViewState* pState, cairo_t* pCairo, double x, double y, double dWidth,
+               double dHeight)
 {
     WindowImplBase* pImpl = pState->pImpl;
     if (!pImpl)
@@ -378,7 +377,6 @@ void paintRect(GtkWidget* pView, tViewState* pState, cairo_t* pCairo, double x, 
     // A paint handler that closed the window took the context with it.
     if (pState->pImpl)
         pState->pImpl->detachDC();
-    (void)pView;
 }
 
 gboolean onDraw(GtkWidget* pView, cairo_t* pCairo, gpointer)
@@ -395,7 +393,7 @@ gboolean onDraw(GtkWidget* pView, cairo_t* pCairo, gpointer)
         double y2 = 0.0;
         cairo_clip_extents(pCairo, &x1, &y1, &x2, &y2);
         if (x2 > x1 && y2 > y1)
-            paintRect(pView, pState, pCairo, x1, y1, x2 - x1, y2 - y1);
+            paintRect(pState, pCairo, x1, y1, x2 - x1, y2 - y1);
         return TRUE;
     }
     cairo_rectangle_list_t* pList = cairo_copy_clip_rectangle_list(pCairo);
@@ -404,7 +402,7 @@ gboolean onDraw(GtkWidget* pView, cairo_t* pCairo, gpointer)
         for (int i = 0; i < pList->num_rectangles && pState->pImpl; ++i)
         {
             const cairo_rectangle_t& rect = pList->rectangles[i];
-            paintRect(pView, pState, pCairo, rect.x, rect.y, rect.width, rect.height);
+            paintRect(pState, pCairo, rect.x, rect.y, rect.width, rect.height);
         }
     }
     cairo_rectangle_list_destroy(pList);
@@ -530,31 +528,30 @@ void onWindowActive(GObject* pWindow, GParamSpec*, gpointer pData)
     if (!pState->pImpl)
         return;
     const UniqueWidgetRef pHold = hold(pView);
-    EventData data;
-    const bool bMain = pState->pImpl->canBecomeMainWindow();
-    const std::uint32_t* pIds = nullptr;
+    // Becoming active: main, then key. Resigning: the key focus, the key mouse state, then
+    // main; the main events only for a window that can be main.
     static constexpr std::uint32_t kBecome[] = {eEventWindowBecameMain, eEventWindowBecameKey};
     static constexpr std::uint32_t kResign[] = {
         eEventWindowResignedKeyFocus, eEventWindowResignedKeyMouse, eEventWindowResignedMain};
-    pIds = bActive ? kBecome : kResign;
-    const int iCount = bActive ? 2 : 3;
-    for (int i = 0; i < iCount && pState->pImpl; ++i)
+    const bool bMain = pState->pImpl->canBecomeMainWindow();
+    const std::uint32_t* pBegin = bActive ? std::begin(kBecome) : std::begin(kResign);
+    const std::uint32_t* pEnd = bActive ? std::end(kBecome) : std::end(kResign);
+    EventData data;
+    for (const std::uint32_t* pId = pBegin; pId != pEnd && pState->pImpl; ++pId)
     {
-        const bool bMainEvent =
-            pIds[i] == eEventWindowBecameMain || pIds[i] == eEventWindowResignedMain;
+        const bool bMainEvent = *pId == eEventWindowBecameMain || *pId == eEventWindowResignedMain;
         if (bMainEvent && !bMain)
             continue;
-        pState->pImpl->sendEvent(pIds[i], &data, false);
+        pState->pImpl->sendEvent(*pId, &data, false);
     }
 }
 
-bool sendModifierKeys(GtkWidget* pView, tViewState* pState, const GdkEventKey& event)
+bool sendModifierKeys(tViewState* pState, const GdkEventKey& event)
 {
     ModifierKeysEventData data;
     data.uModifiers = modifiersAfterKeyEvent(event);
     data.uKeyCode = event.hardware_keycode;
     pState->pImpl->sendEvent(eEventModifierKeys, &data, true);
-    (void)pView;
     // The key goes on to GTK either way.
     return false;
 }
@@ -567,7 +564,7 @@ gboolean onWindowKeyPress(GtkWidget*, GdkEventKey* pEvent, gpointer pData)
         return FALSE;
     const UniqueWidgetRef pHold = hold(pView);
     if (pEvent->is_modifier)
-        return sendModifierKeys(pView, pState, *pEvent);
+        return sendModifierKeys(pState, *pEvent);
     return handleKeyDown(pView, *pEvent) ? TRUE : FALSE;
 }
 
@@ -579,7 +576,7 @@ gboolean onWindowKeyRelease(GtkWidget*, GdkEventKey* pEvent, gpointer pData)
         return FALSE;
     const UniqueWidgetRef pHold = hold(pView);
     if (pEvent->is_modifier)
-        return sendModifierKeys(pView, pState, *pEvent);
+        return sendModifierKeys(pState, *pEvent);
     return handleKeyUp(pView, *pEvent) ? TRUE : FALSE;
 }
 
@@ -796,7 +793,7 @@ bool handleKeyDown(GtkWidget* pView, const GdkEventKey& event)
         // A handler that closed the window took the key with it.
         if (!pState->pImpl)
             return true;
-        placeInputMethod(pView, pState);
+        placeInputMethod(pState);
         const bool bInputMethodTook = gtk_im_context_filter_keypress(
             pState->pIMContext.get(), const_cast<GdkEventKey*>(&event));
         if (!pState->pImpl)

@@ -84,7 +84,7 @@ void onDelegateActive(GObject* pWindow, GParamSpec*, gpointer)
 
 /// Paints the background colour of the create data, or clears a transparent window, before
 /// the children draw.
-gboolean onWindowDraw(GtkWidget* pWindow, cairo_t* pCairo, gpointer pColour)
+gboolean onWindowDraw(GtkWidget*, cairo_t* pCairo, gpointer pColour)
 {
     const auto uColour = static_cast<std::uint32_t>(GPOINTER_TO_UINT(pColour));
     cairo_save(pCairo);
@@ -93,7 +93,6 @@ gboolean onWindowDraw(GtkWidget* pWindow, cairo_t* pCairo, gpointer pColour)
                           (uColour & 0xFF) / 255.0, (uColour >> 24) / 255.0);
     cairo_paint(pCairo);
     cairo_restore(pCairo);
-    (void)pWindow;
     return FALSE;
 }
 

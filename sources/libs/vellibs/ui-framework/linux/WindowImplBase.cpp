@@ -192,8 +192,9 @@ void WindowImplBase::setWindowIcon(AppModule*, int iId)
 
 void WindowImplBase::setCursor(void* pCursor)
 {
-    GdkCursor* pGdkCursor = pCursor && GDK_IS_CURSOR(pCursor) ? GDK_CURSOR(pCursor) : nullptr;
-    m_pCursor.reset(pGdkCursor ? GDK_CURSOR(g_object_ref(pGdkCursor)) : nullptr);
+    // The handle is the cursor table's GdkCursor; anything else is the caller's fault.
+    auto* pGdkCursor = static_cast<GdkCursor*>(pCursor);
+    m_pCursor.reset(pGdkCursor ? static_cast<GdkCursor*>(g_object_ref(pGdkCursor)) : nullptr);
     if (m_pView && !m_bRelativeMouseMode)
         View::applyCursor(m_pView, m_pCursor.get());
 }
@@ -214,7 +215,8 @@ void WindowImplBase::show(bool bVisible)
         gtk_widget_hide(GTK_WIDGET(m_pWindow));
         return;
     }
-    updateSizeLimits();
+    if (!updateSizeLimits() || !m_pWindow)
+        return;
     gtk_widget_show_all(GTK_WIDGET(m_pWindow));
     // To the front; the key focus stays where it is.
     if (GdkWindow* pGdkWindow = gdkWindowOf(GTK_WIDGET(m_pWindow)))
@@ -234,7 +236,12 @@ void WindowImplBase::destroy()
     m_bDestroying = true;
     GtkWindow* pWindow = m_pWindow;
     EventData data;
+    const std::weak_ptr<bool> alive = m_pAlive;
     sendEvent(eEventWindowClosing, &data, false);
+    // A closing handler that deleted the window object took this implementation and the
+    // native window with it.
+    if (alive.expired())
+        return;
     if (m_pView)
     {
         // The view sends nothing more: the closing was announced above.
@@ -368,7 +375,12 @@ void WindowImplBase::restoreState(const WindowState& state)
     if (state.iShowState == 1 || state.iShowState == 2)
     {
         if (!gtk_widget_get_visible(GTK_WIDGET(m_pWindow)))
+        {
+            const std::weak_ptr<bool> alive = m_pAlive;
             show(true);
+            if (alive.expired() || !m_pWindow)
+                return;
+        }
         if (state.iShowState == 2)
             gtk_window_iconify(m_pWindow);
     }
@@ -644,15 +656,21 @@ void WindowImplBase::runViewMovedListener()
         listener();
 }
 
-void WindowImplBase::updateSizeLimits()
+bool WindowImplBase::updateSizeLimits()
 {
     if (!m_pWindow)
-        return;
+        return true;
     SizeLimitsEventData limits;
-    if (!sendEvent(eEventWindowSizeLimits, &limits, false) || !m_pWindow)
+    const std::weak_ptr<bool> alive = m_pAlive;
+    const bool bAnswered = sendEvent(eEventWindowSizeLimits, &limits, false);
+    if (alive.expired())
+        return false;
+    if (!m_pWindow)
+        return true;
+    if (!bAnswered)
     {
         gtk_window_set_geometry_hints(m_pWindow, nullptr, nullptr, static_cast<GdkWindowHints>(0));
-        return;
+        return true;
     }
     // The hints are the window's size, which holds the menu slot above the content.
     const int iSlot = getMenuSlotHeight();
@@ -672,6 +690,7 @@ void WindowImplBase::updateSizeLimits()
     }
     gtk_window_set_geometry_hints(m_pWindow, nullptr, &geometry,
                                   static_cast<GdkWindowHints>(iHints));
+    return true;
 }
 
 } // namespace Vel::UIA::GTK

@@ -152,12 +152,12 @@ public:
     /// Runs the stored view-moved listener once and forgets it.
     void runViewMovedListener();
     /// Asks the window for its size limits (1000010) and makes them the window's geometry
-    /// hints; without an answer the window has none.
-    void updateSizeLimits();
+    /// hints; without an answer the window has none. False when the window's handler closed
+    /// the window, which ended this implementation.
+    bool updateSizeLimits();
 
 protected:
-    /// The size the window should have when its content is `contentSize`: the menu slot
-    /// is part of the window but not of the content.
+    /// The room the menu slot takes above the view: part of the window, not of the content.
     int getMenuSlotHeight() const;
     /// What the frame adds to the content in width and height; `contentOffset` receives
     /// where the content starts inside the frame.
@@ -180,6 +180,9 @@ protected:
     bool m_bDestroying = false;
     /// The content rectangle asked for while the window is not realized yet.
     GP::Rect m_pendingContentRect;
+    /// Expires with this implementation: an operation that sends an event and goes on
+    /// afterwards watches it, as the window's handler may close the window.
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };
 
 } // namespace Vel::UIA::GTK
