@@ -4,11 +4,8 @@
 
 #include "gp/Lib.h"
 #include "ui-framework/AppModule.h"
-#include "ui-framework/AsyncEventTargetImpl.h"
 #include "ui-framework/CLI.h"
-#include "ui-framework/HMenu.h"
-#include "ui-framework/LibOSImpl.h"
-#include "ui-framework/Window.h"
+#include "ui-framework/Lib.h"
 #include "ui-framework/linux/AppDelegate.h"
 
 #include <cstdio>
@@ -23,11 +20,7 @@ public:
     bool init() override
     {
         GP::Lib::init(GP::FileTypeMacMagic("SMPL"), "UIA Sample");
-        // The framework's steps this program uses; it sets no cursors.
-        UIA::DETAIL::LibOSImpl::initKeys();
-        UIA::HMenu::globalInit();
-        UIA::Window::globalInit();
-        UIA::AsyncEventTargetImpl::init(false);
+        UIA::Lib::init();
         bool bAsk = false;
         for (int i = 1; i < UIA::CLI::s_argc; ++i)
             bAsk = bAsk || std::strcmp(UIA::CLI::s_argv[i], "--ask") == 0;
@@ -36,10 +29,7 @@ public:
     void deInit(bool) override
     {
         destroyApplication();
-        UIA::AsyncEventTargetImpl::deInit();
-        UIA::Window::globalDeinit();
-        UIA::HMenu::globalDeinit();
-        UIA::DETAIL::LibOSImpl::deInitKeys();
+        UIA::Lib::deInit();
         GP::Lib::deInit();
         std::puts("module deInit");
         std::fflush(stdout);
