@@ -222,3 +222,29 @@ TEST_F(MenuInteraction, TheAcceleratorMapIsReadOnlyWithTheApplicationAsAccelerat
     EXPECT_TRUE(VirtualDisplay::pumpUntil([this] { return commandCount(40020) > 0; }, 20s));
     AppTarget::instance() = 0;
 }
+
+TEST_F(MenuInteraction, ABarSetAfterTheMainWindowExistsMovesIntoItsSlot)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    HMenuBar second;
+    second.create();
+    HPopupMenu tools;
+    tools.create(1);
+    tools.insertCommandAt(-1, "Check", 40030, 0, 0);
+    second.insertSubMenuAt(-1, "&Tools", tools);
+    m_pApplication->setMenu(second);
+
+    auto* pSecond = static_cast<GtkWidget*>(second.getNativeMenu());
+    GList* pInSlot = gtk_container_get_children(GTK_CONTAINER(gtkImpl().getMenuSlot()));
+    EXPECT_EQ(g_list_length(pInSlot), 1u) << "the new bar in place of the old";
+    EXPECT_EQ(pInSlot ? pInSlot->data : nullptr, pSecond);
+    g_list_free(pInSlot);
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([&] { return gtk_widget_get_mapped(pSecond); }, 20s));
+    // Laid out again, the content keeps its size below the new bar.
+    VirtualDisplay::pumpUntil([] { return !g_main_context_pending(nullptr); }, 5s);
+    GtkAllocation view{};
+    gtk_widget_get_allocation(m_pView, &view);
+    EXPECT_EQ(view.width, 627);
+    EXPECT_EQ(view.height, 335);
+    EXPECT_EQ(m_window.getSize(true), (Vel::GP::Point{627, 335}));
+}

@@ -140,8 +140,13 @@ void WindowImplBase::setMenu(const HMenuBar& menuBar)
     GtkWidget* pOldParent = gtk_widget_get_parent(pBar);
     if (pOldParent == pSlot)
         return;
-    // The content keeps its size: the window grows by the bar.
+    // The content keeps its size: the window grows or shrinks by the bar.
     const GP::Point content = getSize(true);
+    // One bar at a time: a bar installed before goes (with it what only it held).
+    GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pSlot));
+    for (GList* p = pChildren; p; p = p->next)
+        gtk_container_remove(GTK_CONTAINER(pSlot), GTK_WIDGET(p->data));
+    g_list_free(pChildren);
     if (pOldParent)
     {
         g_object_ref(pBar);
