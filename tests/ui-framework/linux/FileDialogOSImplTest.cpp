@@ -3,6 +3,7 @@
 #include "gp/linux/GLibRef.h"
 #include "support/VirtualDisplay.h"
 #include "ui-framework/FileDialog.h"
+#include "ui-framework/StandaloneWindow.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -64,6 +65,7 @@ struct tSeen
     bool bModal = false;
     bool bLocalOnly = false;
     GtkWidget* pDialog = nullptr;
+    GtkWindow* pTransientFor = nullptr;
 };
 
 /// Looks for the file chooser among the toplevels every 20 ms while the modal run is on;
@@ -142,6 +144,7 @@ private:
         seen.bCreateFolders = gtk_file_chooser_get_create_folders(pChooser);
         seen.bModal = gtk_window_get_modal(GTK_WINDOW(pDialog));
         seen.bLocalOnly = gtk_file_chooser_get_local_only(pChooser);
+        seen.pTransientFor = gtk_window_get_transient_for(GTK_WINDOW(pDialog));
         if (p->m_fnAct)
             p->m_fnAct(pChooser);
         return G_SOURCE_CONTINUE;
@@ -355,4 +358,21 @@ TEST_F(FileDialogOSImplTest, AConfirmedOpenWithoutAFileAnswersFalse)
     ASSERT_TRUE(answerer.bFound);
     EXPECT_EQ(iResponse, GTK_RESPONSE_ACCEPT) << "confirmed, not cancelled";
     EXPECT_TRUE(dialog.getFileName().empty());
+}
+
+TEST_F(FileDialogOSImplTest, TheChooserIsTransientForItsParentWindow)
+{
+    StandaloneWindow parent;
+    WindowCreateData createData;
+    createData.setTitle("Chooser parent");
+    parent.create(createData);
+    ASSERT_NE(parent.getOSHandle(), nullptr);
+    FileDialog dialog;
+    dialog.setInitialFile(m_folder);
+    dialog.setInitialFileIsFolder(true);
+    DialogAnswerer answerer(GTK_RESPONSE_CANCEL);
+    EXPECT_FALSE(dialog.doModal(FileDialog::eFileActionOpen, &parent));
+    ASSERT_TRUE(answerer.bFound);
+    EXPECT_EQ(answerer.seen.pTransientFor, parent.getOSHandle());
+    parent.destroy();
 }

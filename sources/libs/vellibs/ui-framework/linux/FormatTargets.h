@@ -41,6 +41,7 @@ public:
 
     bool isEmpty() const noexcept { return m_collBlocks.empty(); }
     eClipBoardFlavor getFlavor() const noexcept { return m_eFlavor; }
+    const std::vector<ClipBoardFormat::Block>& getBlocks() const noexcept { return m_collBlocks; }
     /// Text as UTF-8 from the first block, a file list as its URIs, anything else the first
     /// block's bytes.
     void serve(GtkSelectionData* pSelection, guint uInfo) const;

@@ -5,12 +5,16 @@
 #include "ui-framework/AcceleratorManagerImpl.h"
 #include "ui-framework/AppTarget.h"
 #include "ui-framework/Application.h"
+#include "ui-framework/DragDropManager.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/Lib.h"
 #include "ui-framework/TextInputBase.h"
 #include "ui-framework/WindowBase.h"
 #include "ui-framework/linux/DeviceContextImpl.h"
+#include "ui-framework/linux/DragSource.h"
+#include "ui-framework/linux/DragViewData.h"
+#include "ui-framework/linux/DropTarget.h"
 #include "ui-framework/linux/KeyEventConversion.h"
 #include "ui-framework/linux/Keys.h"
 #include "ui-framework/linux/WindowImplBase.h"
@@ -266,6 +270,7 @@ bool buttonOf(guint uButton, eMouseButton& eButton)
 
 gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     // GTK's own double and triple presses follow the plain ones; clicks are counted here.
     if (pEvent->type != GDK_BUTTON_PRESS || !buttonOf(pEvent->button, eButton))
@@ -276,6 +281,7 @@ gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     if (!buttonOf(pEvent->button, eButton))
         return FALSE;
@@ -285,6 +291,7 @@ gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onMotion(GtkWidget* pView, GdkEventMotion* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     tViewState* pState = stateOf(pView);
     if (!pState || !pState->pImpl)
         return FALSE;
@@ -348,7 +355,8 @@ gboolean onScroll(GtkWidget* pView, GdkEventScroll* pEvent, gpointer)
 gboolean onCrossing(GtkWidget* pView, GdkEventCrossing* pEvent, gpointer)
 {
     tViewState* pState = stateOf(pView);
-    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR)
+    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR ||
+        DragDropManager::isDragInProgress())
         return FALSE;
     const UniqueWidgetRef pHold = hold(pView);
     MouseEventData data;
@@ -684,6 +692,8 @@ GtkWidget* createWithImplAndSize(WindowImplBase* pImpl, const GP::Point& size)
                             static_cast<GConnectFlags>(0));
     g_signal_connect_object(pState->pIMContext.get(), "preedit-changed",
                             G_CALLBACK(&onIMPreeditChanged), pView, static_cast<GConnectFlags>(0));
+    DragSource::attach(pView);
+    DropTarget::attach(pView);
     return pView;
 }
 
