@@ -10,8 +10,10 @@
 #include "ui-framework/AcceleratorManagerImplMap.h"
 #include "ui-framework/DisplayManager.h"
 #include "ui-framework/External.h"
+#include "ui-framework/IDragDropDelegate.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/WindowImpl.h"
+#include "ui-framework/WindowingDragDropDelegate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -416,4 +418,9 @@ TEST_F(ApplicationTest, InitStartsTheDisplayListAndARefreshReachesTheApplication
     EXPECT_FALSE(DisplayManager::s_bInited);
     m_module.destroyApplication();
     EXPECT_EQ(DisplayManager::s_pfnNotifyApplication, nullptr) << "no application, no notice";
+}
+
+TEST_F(ApplicationTest, TheApplicationInstallsTheWindowingDragDropDelegate)
+{
+    EXPECT_NE(dynamic_cast<WindowingDragDropDelegate*>(&getDragDropDelegate()), nullptr);
 }

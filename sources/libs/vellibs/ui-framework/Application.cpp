@@ -5,8 +5,10 @@
 #include "ui-framework/AppModule.h"
 #include "ui-framework/DisplayManager.h"
 #include "ui-framework/EventIds.h"
+#include "ui-framework/IDragDropDelegate.h"
 #include "ui-framework/ImplApplication.h"
 #include "ui-framework/Window.h"
+#include "ui-framework/WindowingDragDropDelegate.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,6 +35,7 @@ Application::Application()
     : m_powerManager([this] { onSystemSleep(); }, [this] { onSystemWake(); })
     , m_pAccelerators(std::make_unique<AcceleratorManagerImplMap>())
 {
+    setDragDropDelegate(std::make_unique<WindowingDragDropDelegate>());
     m_pImpl = DETAIL::createImplApplication(*this);
     DisplayManager::s_pfnNotifyApplication = &notifyDisplayChange;
 }
