@@ -90,7 +90,14 @@ protected:
         m_window.show(true);
         m_pView = gtkImpl().getView();
     }
-    ~MenuInteraction() override { HMenu::s_mapCommandShortcuts.clear(); }
+    ~MenuInteraction() override
+    {
+        HMenu::s_mapCommandShortcuts.clear();
+        // The keys' releases reach GDK's modifier state only through the main loop: the next
+        // test finds no modifier held that is not.
+        GdkKeymap* pKeymap = gdk_keymap_get_for_display(gdk_display_get_default());
+        VirtualDisplay::pumpUntil([&] { return gdk_keymap_get_modifier_state(pKeymap) == 0; }, 5s);
+    }
 
     GTK::WindowImplBase& gtkImpl() const
     {
