@@ -255,3 +255,23 @@ TEST_F(MenuInteraction, ABarSetAfterTheMainWindowExistsMovesIntoItsSlot)
     EXPECT_EQ(view.height, 335);
     EXPECT_EQ(m_window.getSize(true), (Vel::GP::Point{627, 335}));
 }
+
+TEST_F(MenuInteraction, ABarThatWentWithItsWindowIsNotInstalledAgain)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    // The window goes, and with it the bar in its slot.
+    m_window.destroy();
+    ASSERT_EQ(m_window.getImpl(), nullptr);
+
+    StandaloneWindow next;
+    WindowBase::CreateData data;
+    data.setTitle("MenuInteractionNext");
+    data.uGivenFields |= WindowBase::CreateData::kSizeGiven;
+    data.rect = {0, 0, 627, 335};
+    next.create(data);
+    ASSERT_EQ(m_pApplication->getMainWindow(), &next);
+    auto& impl = dynamic_cast<GTK::WindowImplBase&>(*next.getImpl());
+    GList* pInSlot = gtk_container_get_children(GTK_CONTAINER(impl.getMenuSlot()));
+    EXPECT_EQ(pInSlot, nullptr) << "the destroyed bar stays out";
+    g_list_free(pInSlot);
+}

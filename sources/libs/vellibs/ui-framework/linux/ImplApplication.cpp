@@ -66,6 +66,7 @@ ImplApplication::~ImplApplication()
     // captures may end in code that asks for calls again.
     mapPending.clear();
     m_pQuitIdle.reset();
+    watchMenuBar(nullptr);
 }
 
 void ImplApplication::postCommandExecuteEvent(int iCommand)
@@ -127,9 +128,30 @@ void ImplApplication::executeOnMainThread(std::function<void()> fn)
                     [](gpointer pData) { delete static_cast<std::function<void()>*>(pData); });
 }
 
-void ImplApplication::setMenu(const HMenuBar&)
+void ImplApplication::setMenu(const HMenuBar& menuBar)
 {
+    watchMenuBar(static_cast<GtkWidget*>(menuBar.getNativeMenu()));
     onMainWindowChanged();
+}
+
+void ImplApplication::watchMenuBar(GtkWidget* pBar)
+{
+    if (pBar == m_pLiveMenuBar)
+        return;
+    if (m_pLiveMenuBar && m_uMenuBarDestroyHandler)
+        g_signal_handler_disconnect(m_pLiveMenuBar, m_uMenuBarDestroyHandler);
+    m_pLiveMenuBar = pBar;
+    m_uMenuBarDestroyHandler = 0;
+    if (pBar)
+        m_uMenuBarDestroyHandler =
+            g_signal_connect(pBar, "destroy",
+                             G_CALLBACK(+[](GtkWidget*, gpointer pData)
+                                        {
+                                            auto* pSelf = static_cast<ImplApplication*>(pData);
+                                            pSelf->m_pLiveMenuBar = nullptr;
+                                            pSelf->m_uMenuBarDestroyHandler = 0;
+                                        }),
+                             this);
 }
 
 void ImplApplication::onMainWindowChanged()
@@ -138,7 +160,8 @@ void ImplApplication::onMainWindowChanged()
     // comes (the application builds its bar before its window).
     const HMenuBar& menuBar = getApplication().getMenuBar();
     Window* pMainWindow = getApplication().getMainWindow();
-    if (menuBar.getNativeMenu() && pMainWindow && pMainWindow->getImpl())
+    if (m_pLiveMenuBar && menuBar.getNativeMenu() == m_pLiveMenuBar && pMainWindow &&
+        pMainWindow->getImpl())
         pMainWindow->getImpl()->setMenu(menuBar);
 }
 

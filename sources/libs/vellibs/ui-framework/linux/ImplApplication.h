@@ -6,6 +6,7 @@
 #include "gp/linux/GLibRef.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <map>
 #include <memory>
@@ -45,12 +46,18 @@ private:
     struct tDelayedCall;
 
     static gboolean onDelayedCall(gpointer pData);
+    /// Follows the bar `setMenu` installed until it is destroyed (with the window that
+    /// held it): a destroyed bar is never installed again.
+    void watchMenuBar(GtkWidget* pBar);
 
     mutable std::mutex m_mutex;
     std::map<TimerHandle, GP::DETAIL::UniqueAttachedGSource> m_mapPending;
     TimerHandle m_uNextHandle = 0;
     /// The quit request waiting for its turn of the main loop; main thread only.
     GP::DETAIL::UniqueAttachedGSource m_pQuitIdle;
+    /// The application's bar while it lives, and its destroy handler; main thread only.
+    GtkWidget* m_pLiveMenuBar = nullptr;
+    gulong m_uMenuBarDestroyHandler = 0;
 };
 
 } // namespace Vel::UIA::GTK
