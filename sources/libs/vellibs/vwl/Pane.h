@@ -211,6 +211,9 @@ private:
     template <typename FnFilter>
     static tTarget locateTarget(const std::shared_ptr<Widget>& spWidget, const GP::Point& point,
                                 const FnFilter& fnFilter);
+    /// The hit test of the overlays, newest first, then of the root.
+    template <typename FnFilter>
+    tTarget locateInLayers(const GP::Point& point, const FnFilter& fnFilter) const;
     void onMouseButtonPressedEvent(UIA::MouseButtonEventData* pData,
                                    const std::shared_ptr<Widget>& spTarget,
                                    const GP::Point& localPosition);

@@ -62,41 +62,36 @@ Pane::tTarget Pane::locateTarget(const std::shared_ptr<Widget>& spWidget, const 
     return {false, spWidget};
 }
 
-Pane::tTarget Pane::filterMouseEventAndLocateTarget(std::uint32_t uId,
-                                                    UIA::MouseEventData* pData) const
+template <typename FnFilter>
+Pane::tTarget Pane::locateInLayers(const GP::Point& point, const FnFilter& fnFilter) const
 {
-    const auto fnFilter = [&](Widget& widget, bool bInside)
-    { return widget.filterMouseEvent(bInside, uId, pData); };
+    // Copies: a filter may add or remove overlays, or replace the root, while they are tried.
     const std::vector<std::shared_ptr<Widget>> collOverlays = m_collOverlays;
     for (auto it = collOverlays.rbegin(); it != collOverlays.rend(); ++it)
     {
-        tTarget result = locateTarget(*it, pData->position, fnFilter);
+        tTarget result = locateTarget(*it, point, fnFilter);
         if (result.second)
             return result;
     }
     const std::shared_ptr<Widget> spRoot = m_spRoot;
     if (!spRoot)
         return {};
-    return locateTarget(spRoot, pData->position, fnFilter);
+    return locateTarget(spRoot, point, fnFilter);
+}
+
+Pane::tTarget Pane::filterMouseEventAndLocateTarget(std::uint32_t uId,
+                                                    UIA::MouseEventData* pData) const
+{
+    return locateInLayers(pData->position, [&](Widget& widget, bool bInside)
+                          { return widget.filterMouseEvent(bInside, uId, pData); });
 }
 
 Pane::tTarget
 Pane::filterDragDropRequestEventAndLocateTarget(std::uint32_t uId,
                                                 UIA::DragDropRequestEventData* pData) const
 {
-    const auto fnFilter = [&](Widget& widget, bool bInside)
-    { return widget.filterDragDropRequestEvent(bInside, uId, pData); };
-    const std::vector<std::shared_ptr<Widget>> collOverlays = m_collOverlays;
-    for (auto it = collOverlays.rbegin(); it != collOverlays.rend(); ++it)
-    {
-        tTarget result = locateTarget(*it, pData->position, fnFilter);
-        if (result.second)
-            return result;
-    }
-    const std::shared_ptr<Widget> spRoot = m_spRoot;
-    if (!spRoot)
-        return {};
-    return locateTarget(spRoot, pData->position, fnFilter);
+    return locateInLayers(pData->position, [&](Widget& widget, bool bInside)
+                          { return widget.filterDragDropRequestEvent(bInside, uId, pData); });
 }
 
 void Pane::setMouseFilter(MouseFilter fnFilter, Widget* pOwner)
