@@ -1,5 +1,6 @@
 #include "vwl/BackgroundDrawingCanvas.h"
 
+#include "TestPictures.h"
 #include "TestWidgets.h"
 #include "ui-framework/Font.h"
 #include "ui-framework/FontEngine.h"
@@ -16,6 +17,7 @@ using Vel::GP::Point;
 using Vel::GP::Rect;
 using Vel::UIA::Picture;
 using Vel::VWL::TestSupport::caseName;
+using Vel::VWL::TestSupport::numbered;
 
 namespace
 {
@@ -301,16 +303,6 @@ TEST(CanvasLines, FactorOneDrawsThroughThePictureAndItsClip)
 }
 
 // Pictures -----------------------------------------------------------------------------------
-
-std::shared_ptr<Picture> numbered(int iWidth, int iHeight)
-{
-    auto sp = std::make_shared<Picture>();
-    sp->setSize(iWidth, iHeight, true);
-    for (int y = 0; y < iHeight; ++y)
-        for (int x = 0; x < iWidth; ++x)
-            sp->getData()[y * iWidth + x] = 0xFF000000u | std::uint32_t(y) << 8 | std::uint32_t(x);
-    return sp;
-}
 
 TEST(CanvasPicture, SourceRectangleScaledForPicturesNotForLazyOnes)
 {

@@ -1,5 +1,6 @@
 #include "vwl/PaintContext.h"
 
+#include "TestPictures.h"
 #include "TestWidgets.h"
 #include "ui-framework/Font.h"
 #include "ui-framework/FontEngine.h"
@@ -20,6 +21,7 @@ using Vel::GP::Rect;
 using Vel::GP::Region;
 using Vel::UIA::Picture;
 using Vel::VWL::TestSupport::caseName;
+using Vel::VWL::TestSupport::numbered;
 
 namespace
 {
@@ -151,17 +153,6 @@ TEST(PaintContext, AClipThatMissesTheRectDrawsNothing)
     PaintContext context(f.canvas, f.region, clip);
     context.drawFillRect({0, 0, 10, 10}, kFill, kBorder);
     EXPECT_TRUE(pixelsAre(f.canvas.getPicture(), [](int, int) { return kPaper; }));
-}
-
-/// A picture of 4 × 3 whose pixel (x, y) is 0xFF000000 | y << 8 | x.
-std::shared_ptr<Picture> numbered(int iWidth, int iHeight)
-{
-    auto sp = std::make_shared<Picture>();
-    sp->setSize(iWidth, iHeight, true);
-    for (int y = 0; y < iHeight; ++y)
-        for (int x = 0; x < iWidth; ++x)
-            sp->getData()[y * iWidth + x] = 0xFF000000u | std::uint32_t(y) << 8 | std::uint32_t(x);
-    return sp;
 }
 
 TEST(PaintContext, FixedPictureAtNaturalSizeAtTheTopLeftCorner)
