@@ -230,6 +230,16 @@ TEST_F(WindowingPaneTest, KillFocusForgetsTheFocusWidgetAndReleasesTheWindowsFoc
     EXPECT_EQ(callsOf("releaseKeyFocus").size(), 1u);
 }
 
+TEST_F(WindowingPaneTest, StandardCursorsOutsideTheTableSetNothing)
+{
+    impl().clearCalls();
+    m_upWindow->WindowingPane::setCursor(static_cast<eStdCursor>(3));
+    EXPECT_EQ(callsOf("setCursor").size(), 1u);
+    m_upWindow->WindowingPane::setCursor(static_cast<eStdCursor>(17));
+    m_upWindow->WindowingPane::setCursor(static_cast<eStdCursor>(-1));
+    EXPECT_EQ(callsOf("setCursor").size(), 1u);
+}
+
 TEST(WindowingPaneWithoutWindow, ForwardsNothing)
 {
     WindowingPane pane;
