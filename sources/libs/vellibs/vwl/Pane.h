@@ -197,6 +197,8 @@ public:
 protected:
     /// For a windowing pane's `killFocus`, which drops the key focus.
     void forgetFocusWidget() noexcept { m_pFocusWidget = nullptr; }
+    /// For a windowing pane's drag requests, which move the pointer as mouse events do.
+    void setPointerPosition(const GP::Point& position) noexcept { m_pointerPosition = position; }
 
 private:
     friend class Widget;

@@ -1,0 +1,263 @@
+// A widget window on GTK under the tests' X display: the screen, hover repaints, closing.
+#include "vwl/Window.h"
+
+#include "gp/Region.h"
+#include "support/VirtualDisplay.h"
+#include "ui-framework/EventIds.h"
+#include "ui-framework/EventTimerManager.h"
+#include "ui-framework/StandaloneWindow.h"
+#include "ui-framework/WindowCreateData.h"
+#include "ui-framework/linux/DeviceContextImpl.h"
+#include "vwl/PaintContext.h"
+#include "vwl/Widget.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Vel::VWL;
+using namespace std::chrono_literals;
+using Vel::GP::Point;
+using Vel::GP::Rect;
+using Vel::Test::VirtualDisplay;
+
+namespace
+{
+
+constexpr std::uint32_t kRootColour = 0xFF202020;
+constexpr std::uint32_t kWidgetColour = 0xFFC0C0C0;
+constexpr std::uint32_t kHoverColour = 0xFFD0D0D0;
+constexpr Point kWindowSize{627, 335};
+
+using Log = std::vector<std::string>;
+
+class RegionAllocatorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { Vel::GP::Region::init(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_pRegionEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RegionAllocatorEnvironment);
+
+/// Fills itself with its colour, or the hover colour while it is the hover widget; logs its
+/// paints by name.
+class FillWidget : public Widget
+{
+public:
+    FillWidget(std::string strName, std::uint32_t uColour, bool bHoverable, Log& rLog)
+        : m_strName(std::move(strName))
+        , m_uColour(uColour)
+        , m_rLog(rLog)
+    {
+        setFlag(eFlagCanOver, bHoverable);
+    }
+
+    vel::symbol getClass() const override { return vel::symbol("FillWidget"); }
+    void onPaint(PaintContext& context) override
+    {
+        m_rLog.push_back(m_strName);
+        const bool bOver = getPane() && getPane()->getOverWidget() == this;
+        context.drawFillRect({0, 0, getSize().x, getSize().y}, bOver ? kHoverColour : m_uColour, 0);
+    }
+
+private:
+    std::string m_strName;
+    std::uint32_t m_uColour;
+    Log& m_rLog;
+};
+
+/// Records the clip of every paint request and counts the ticks it gets.
+class RecordingWindow : public Window<Vel::UIA::StandaloneWindow>
+{
+public:
+    bool onEvent(std::uint32_t uId, Vel::UIA::EventData* pData) override
+    {
+        if (uId == Vel::UIA::eEventTimer)
+            ++iTicks;
+        if (uId == Vel::UIA::eEventWindowPaint)
+        {
+            auto* pContext = dynamic_cast<Vel::UIA::DeviceContextImpl*>(
+                static_cast<Vel::UIA::PaintEventData*>(pData)->pDeviceContext);
+            if (pContext && pContext->getOSHandle())
+            {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                cairo_clip_extents(pContext->getOSHandle(), &x1, &y1, &x2, &y2);
+                collPaintClips.push_back({static_cast<int>(x1), static_cast<int>(y1),
+                                          static_cast<int>(x2), static_cast<int>(y2)});
+            }
+        }
+        return Window<Vel::UIA::StandaloneWindow>::onEvent(uId, pData);
+    }
+
+    int iTicks = 0;
+    std::vector<Rect> collPaintClips;
+};
+
+/// A shown 627 x 335 window: a root in the root colour holding "plain" at (20, 20) and
+/// "hover" at (300, 100), both 100 x 50, both in the widget colour; only "hover" can be
+/// hovered. The pointer rests over the bare root.
+class WindowOnGtkTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(VirtualDisplay::startGtk()) << VirtualDisplay::getError();
+    }
+
+    void SetUp() override
+    {
+        m_spRoot->insertChildWidget(m_spPlain, "plain");
+        m_spPlain->setSize({100, 50});
+        m_spPlain->setPos({kPlainRect.left, kPlainRect.top});
+        m_spRoot->insertChildWidget(m_spHover, "hover");
+        m_spHover->setSize({100, 50});
+        m_spHover->setPos({kHoverRect.left, kHoverRect.top});
+        m_upWindow->setRoot(m_spRoot, "root");
+
+        Vel::UIA::WindowCreateData data;
+        data.setTitle(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data.uStyle = 0x0001;
+        data.uGivenFields |= Vel::UIA::WindowCreateData::kSizeGiven | 0x04;
+        data.rect = {0, 0, kWindowSize.x, kWindowSize.y};
+        m_upWindow->create(data);
+        m_upWindow->show(true);
+        ASSERT_TRUE(
+            VirtualDisplay::pumpUntil([&] { return !m_upWindow->collPaintClips.empty(); }, 10s));
+        m_origin = {0, 0};
+        m_upWindow->toScreen(m_origin);
+        ASSERT_TRUE(movePointer({5, 5}));
+        settle();
+    }
+
+    void TearDown() override
+    {
+        if (m_upWindow->getImpl())
+            m_upWindow->destroy();
+    }
+
+    /// Moves the pointer to a point of the window's content.
+    bool movePointer(const Point& point) const
+    {
+        gdk_display_sync(gdk_display_get_default());
+        const std::string strCommand = "xdotool mousemove " + std::to_string(m_origin.x + point.x) +
+                                       " " + std::to_string(m_origin.y + point.y);
+        return std::system(strCommand.c_str()) == 0;
+    }
+
+    /// Runs the main loop a little, so that queued X events and a few ticks arrive.
+    static void settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + 300ms;
+        VirtualDisplay::pumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, 400ms);
+    }
+
+    /// The window's content on the screen, one 0xFFRRGGBB value per pixel.
+    std::vector<std::uint32_t> screenshot() const
+    {
+        gdk_display_sync(gdk_display_get_default());
+        char szPath[] = "/tmp/vel-vwl-shot-XXXXXX";
+        const int iFd = ::mkstemp(szPath);
+        if (iFd < 0)
+            return {};
+        ::close(iFd);
+        const std::string strCommand =
+            "import -window root -crop " + std::to_string(kWindowSize.x) + "x" +
+            std::to_string(kWindowSize.y) + "+" + std::to_string(m_origin.x) + "+" +
+            std::to_string(m_origin.y) + " +repage -depth 8 rgb:" + szPath;
+        std::vector<unsigned char> collBytes;
+        if (std::system(strCommand.c_str()) == 0)
+        {
+            std::ifstream file(szPath, std::ios::binary);
+            collBytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        std::remove(szPath);
+        std::vector<std::uint32_t> collPixels;
+        for (std::size_t i = 0; i + 2 < collBytes.size(); i += 3)
+            collPixels.push_back(0xFF000000u | (std::uint32_t(collBytes[i]) << 16) |
+                                 (std::uint32_t(collBytes[i + 1]) << 8) | collBytes[i + 2]);
+        return collPixels;
+    }
+
+    /// The pixels of `rect` in `collShot` that are not `uColour`.
+    static int countOther(const std::vector<std::uint32_t>& collShot, const Rect& rect,
+                          std::uint32_t uColour)
+    {
+        int iOther = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                iOther +=
+                    collShot[static_cast<std::size_t>(y) * kWindowSize.x + x] == uColour ? 0 : 1;
+        return iOther;
+    }
+
+    static constexpr Rect kPlainRect{20, 20, 120, 70};
+    static constexpr Rect kHoverRect{300, 100, 400, 150};
+
+    Vel::UIA::EventTimerManager m_manager;
+    Log m_log;
+    std::shared_ptr<FillWidget> m_spRoot =
+        std::make_shared<FillWidget>("root", kRootColour, false, m_log);
+    std::shared_ptr<FillWidget> m_spPlain =
+        std::make_shared<FillWidget>("plain", kWidgetColour, false, m_log);
+    std::shared_ptr<FillWidget> m_spHover =
+        std::make_shared<FillWidget>("hover", kWidgetColour, true, m_log);
+    std::unique_ptr<RecordingWindow> m_upWindow = std::make_unique<RecordingWindow>();
+    Point m_origin;
+};
+
+TEST_F(WindowOnGtkTest, ScreenShowsTheWidgetsColours)
+{
+    const std::vector<std::uint32_t> collShot = screenshot();
+    ASSERT_EQ(collShot.size(), std::size_t(kWindowSize.x) * kWindowSize.y);
+    EXPECT_EQ(countOther(collShot, kPlainRect, kWidgetColour), 0);
+    EXPECT_EQ(countOther(collShot, kHoverRect, kWidgetColour), 0);
+    EXPECT_EQ(countOther(collShot, {0, 0, kWindowSize.x, 20}, kRootColour), 0);
+    EXPECT_EQ(countOther(collShot, {400, 0, kWindowSize.x, kWindowSize.y}, kRootColour), 0);
+}
+
+TEST_F(WindowOnGtkTest, HoveringRepaintsOnlyTheHoveredWidgetsRectangle)
+{
+    ASSERT_GT(m_upWindow->iTicks, 0) << "the window ticks with the master timer";
+    m_log.clear();
+    m_upWindow->collPaintClips.clear();
+    ASSERT_TRUE(movePointer({350, 125}));
+    ASSERT_TRUE(VirtualDisplay::pumpUntil(
+        [&] {
+            return m_upWindow->getOverWidget() == m_spHover.get() &&
+                   !m_upWindow->collPaintClips.empty();
+        },
+        5s));
+    settle();
+
+    // The root is painted under the hovered widget only, inside its rectangle.
+    EXPECT_EQ(m_log, (Log{"root", "hover"}));
+    for (const Rect& clip : m_upWindow->collPaintClips)
+        EXPECT_EQ(clip, kHoverRect);
+    const std::vector<std::uint32_t> collShot = screenshot();
+    ASSERT_EQ(collShot.size(), std::size_t(kWindowSize.x) * kWindowSize.y);
+    EXPECT_EQ(countOther(collShot, kHoverRect, kHoverColour), 0);
+    EXPECT_EQ(countOther(collShot, kPlainRect, kWidgetColour), 0);
+}
+
+TEST_F(WindowOnGtkTest, ClosingEndsTheTimerSubscription)
+{
+    ASSERT_NE(m_upWindow->getTimer(), nullptr);
+    m_upWindow->destroy();
+    EXPECT_EQ(m_upWindow->getTimer(), nullptr);
+    const int iTicks = m_upWindow->iTicks;
+    settle();
+    EXPECT_EQ(m_upWindow->iTicks, iTicks);
+}
+
+} // namespace
