@@ -1,5 +1,8 @@
 #include "vwl/Lib.h"
 
+#include "vwl/ManagerContainer.h"
+#include "vwl/Pane.h"
+
 #include "gp/Message.h"
 #include "gp/Region.h"
 
@@ -15,13 +18,17 @@ namespace
 
 TEST(VWLLib, StartsAndStops)
 {
+    EXPECT_EQ(ManagerContainer::get(), nullptr);
     ASSERT_TRUE(Lib::init());
     EXPECT_TRUE(Lib::s_initialized);
+    EXPECT_NE(ManagerContainer::get(), nullptr);
+    EXPECT_EQ(Pane::getManagerContainer(), ManagerContainer::get());
     Vel::GP::Region region({0, 0, 10, 10});
     region.addFast({20, 20, 30, 30});
     EXPECT_FALSE(region.isSingleRect());
     Lib::deInit();
     EXPECT_FALSE(Lib::s_initialized);
+    EXPECT_EQ(ManagerContainer::get(), nullptr);
     EXPECT_FALSE(Lib::isSetUseLegacyAlphaCompositing());
     EXPECT_FALSE(Lib::isFontHintingEnabled());
 }

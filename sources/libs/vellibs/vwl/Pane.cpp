@@ -2,6 +2,7 @@
 #include "vwl/Pane.h"
 
 #include "vwl/DesignWidget.h"
+#include "vwl/Lib.h"
 #include "vwl/Widget.h"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ Pane::~Pane()
     if (m_spRoot)
         m_spRoot->paneDestroyed();
     DesignWidget::paneDestroyed(this);
+}
+
+ManagerContainer* Pane::getManagerContainer()
+{
+    return Lib::getManagerContainer();
 }
 
 GP::Rect Pane::getOverlayArea() const

@@ -28,6 +28,7 @@ class WindowBase;
 namespace Vel::VWL
 {
 
+class ManagerContainer;
 class StyleSheet;
 class Widget;
 enum eStdCursor : std::int32_t;
@@ -117,6 +118,8 @@ public:
     boost::signals2::signal<void(bool)>& overlaySignal() noexcept { return m_sigOverlay; }
 
     const StyleSheet* getStyleSheet() const noexcept { return m_pStyleSheet; }
+    /// The library's resource manager.
+    static ManagerContainer* getManagerContainer();
 
     void setInput(std::shared_ptr<Widget> spWidget);
     void setOver(std::shared_ptr<Widget> spWidget);
