@@ -2,6 +2,7 @@
 #include "vwl/Widget.h"
 
 #include "vwl/Pane.h"
+#include "vwl/StyleSheet.h"
 
 #include <algorithm>
 
@@ -126,6 +127,9 @@ bool Widget::insertChildWidget(std::shared_ptr<Widget> spChild, const std::strin
     // By value: erasing the child from its old parent may free what a reference refers to.
     if (!spChild || spChild->isAncestorOf(this))
         return false;
+    // The child's matching reads its ancestors, its id and its place: the whole subtree's
+    // entries go, wherever it comes from.
+    spChild->dropStyleCache(true);
     spChild->m_symId = vel::symbol(strId);
     if (spChild->m_pParent)
         spChild->m_pParent->eraseChild(*spChild);
@@ -191,6 +195,7 @@ void Widget::setPane(Pane* pPane)
         spChild->setPane(pPane);
     if (pPane != m_pPane)
     {
+        dropStyleCache(false);
         onShow(false);
         if (m_pPane)
             m_pPane->onWidgetRemoved(*this);
@@ -214,8 +219,22 @@ void Widget::addPostPaintCount(std::int32_t iDelta) noexcept
         p->m_iPostPaintCount += iDelta;
 }
 
-void Widget::dropStyleCache(bool) noexcept
+void Widget::dropStyleCache(bool bChildren) noexcept
 {
+    StyleSheet::removeFromEveryCache(*this, bChildren);
+}
+
+void Widget::removeFromCache() noexcept
+{
+    dropStyleCache(true);
+}
+
+void Widget::setId(vel::symbol symId) noexcept
+{
+    if (symId == m_symId)
+        return;
+    m_symId = symId;
+    dropStyleCache(true);
 }
 
 // State --------------------------------------------------------------------------------------

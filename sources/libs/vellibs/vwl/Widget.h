@@ -128,7 +128,8 @@ public:
     const Children& getChildren() const noexcept { return m_collChildren; }
     Pane* getPane() const noexcept { return m_pPane; }
     vel::symbol getId() const noexcept { return m_symId; }
-    void setId(vel::symbol symId) noexcept { m_symId = symId; }
+    /// A new id drops the cached style rules of the subtree, whose matching reads it.
+    void setId(vel::symbol symId) noexcept;
     /// Whether this widget is `pOther` or one of its ancestors.
     bool isAncestorOf(const Widget* pOther) const noexcept;
 
@@ -182,6 +183,8 @@ public:
     vel::symbol getStyle() const noexcept { return m_symStyle; }
     void styleDefault(const char* pszName);
     void setStyleSheetChanged();
+    /// Drops the cached style rules of this widget and its subtree from every sheet.
+    void removeFromCache() noexcept;
     void setAttribute(vel::symbol key, const std::string& strValue);
     std::optional<std::string> getAttribute(vel::symbol key) const;
 
@@ -226,8 +229,9 @@ private:
     void invalidateOldRectInParent();
     void addPostPaintCount(std::int32_t iDelta) noexcept;
     std::int32_t postPaintContribution() const noexcept { return m_iPostPaintCount; }
-    /// Drops the cached style values (of the subtree with `bChildren`). The style caches
-    /// arrive with the style sheets; until then there is nothing to drop.
+    /// Drops the cached style rules (of the subtree with `bChildren`) from every live sheet:
+    /// the caches are keyed by address, so none may keep an entry once the answer could
+    /// change or the widget is gone.
     void dropStyleCache(bool bChildren) noexcept;
     void detachChild(Widget& child);
 
