@@ -22,6 +22,13 @@ public:
     static inline std::map<std::uint32_t, std::uint32_t> s_UIAToVKey;
     static inline bool s_bInit = false;
 
+    /// The keysym a keycode gives in group 0 without modifiers; 0 = none.
+    using LayoutFunction = std::uint32_t (*)(unsigned uKeycode);
+    /// Where `init` reads the keyboard layout; null = the keymap of GDK's default display,
+    /// and no layout step without one. Other layouts come in here: the X server's keymap is
+    /// not a test's to change.
+    static inline LayoutFunction s_pfnLayout = nullptr;
+
     /// Builds the tables once; later calls do nothing. Always true.
     static bool init();
     /// Empties the reverse map only; the tables stay built.
