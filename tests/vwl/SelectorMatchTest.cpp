@@ -77,7 +77,7 @@ std::vector<std::shared_ptr<ClassWidget>> makeChain(const std::string& strPath)
             continue;
         auto sp = makeNode(strNode);
         if (!coll.empty())
-            coll.back()->insertChildWidget(sp, sp->getId().std_string_view().data());
+            coll.back()->insertChildWidget(sp, std::string(sp->getId().std_string_view()));
         coll.push_back(sp);
     }
     return coll;
