@@ -77,7 +77,7 @@ std::vector<std::shared_ptr<ClassWidget>> makeChain(const std::string& strPath)
             continue;
         auto sp = makeNode(strNode);
         if (!coll.empty())
-            coll.back()->insertChildWidget(sp, sp->getId().std_string_view().data());
+            coll.back()->insertChildWidget(sp, std::string(sp->getId().std_string_view()));
         coll.push_back(sp);
     }
     return coll;
@@ -404,6 +404,36 @@ TEST(Specificity, OfPartsNoSheetTextCanHoldAlone)
     for (int i = 0; i < 256; ++i)
         wrapped.getParents().emplace_back("", "", "id", false);
     EXPECT_EQ(wrapped.getSpecifity(), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ChainWalk, MayApplyCountsLinksAgainstDeepTrees)
+{
+    // Twelve A links over sixty ancestors of which eleven are A: no way to lay the chain on.
+    // A search through every placement would not come back; one pass per link does.
+    std::string strSelector;
+    for (int i = 0; i < 12; ++i)
+        strSelector += "A ";
+    const Selector selector = parseSelector(strSelector + "X");
+    std::string strTree;
+    for (int i = 0; i < 60; ++i)
+        strTree += (i % 5 == 0 && i < 55) ? "A > " : "Z > ";
+    auto collTree = makeChain(strTree + "X");
+    EXPECT_FALSE(selector.mayApply(*collTree.back()));
+    EXPECT_FALSE(selector.doesWidgetApply(*collTree.back(), false));
+
+    // One more A anywhere above makes it fit.
+    collTree[58] = makeNode("A");
+    collTree[57]->eraseChild(*collTree[57]->getChildren().front());
+    collTree[57]->insertChildWidget(collTree[58], "");
+    collTree[58]->insertChildWidget(collTree[59], "");
+    collTree[59]->insertChildWidget(collTree[60], "");
+    EXPECT_TRUE(selector.mayApply(*collTree.back()));
+    EXPECT_TRUE(selector.doesWidgetApply(*collTree.back(), false));
 }
 
 } // namespace

@@ -124,6 +124,10 @@ const tFoldingCase s_foldingCases[] = {
      "image: url('a.png'); fixed-top: 2px; fixed-bottom: 1;",
      {"fixed-bottom=i:1/0", "fixed-top=i:2/1", "image=t:a.png/4", "picture=0f 2,1,0,0 r1/8"},
      std::nullopt},
+    {"FixedLeftAndRightAreHorizontal",
+     "image: url('a.png'); fixed-right: 2; fixed-left: 1px;",
+     {"fixed-left=i:1/1", "fixed-right=i:2/0", "image=t:a.png/4", "picture=0f 0,0,1,2 r2/8"},
+     std::nullopt},
     {"DyeMaskTakesItsOwnFrames",
      "dye-mask: url('a.png'); dye-mask-animations: 2; fixed-left: 1; animations: 3;",
      {"animations=i:3/0", "dye-mask=t:a.png/4", "dye-mask-animations=i:2/0",
@@ -157,6 +161,10 @@ const tFoldingCase s_foldingCases[] = {
      "relative-left: 3;",
      {"picture-displacement=(3,0)/9", "relative-left=i:3/0"},
      std::nullopt},
+    {"RelativeTopAndLeft",
+     "relative-top: 4; relative-left: 1px;",
+     {"picture-displacement=(1,4)/9", "relative-left=i:1/1", "relative-top=i:4/0"},
+     std::nullopt},
     {"TextDisplacement",
      "foreground-relative-top: -2px; foreground-relative-left: 5;",
      {"foreground-relative-left=i:5/0", "foreground-relative-top=i:-2/1",
@@ -165,6 +173,17 @@ const tFoldingCase s_foldingCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Declarations, Folding, ::testing::ValuesIn(s_foldingCases),
                          caseName<tFoldingCase>);
+
+TEST_F(StyleLibrary, ADeclaredDerivedNameComesBeforeTheFoldedOne)
+{
+    m_tree.writeFile("skin/pictures/a.png", makePNG(2, 2, distinctPixels(2, 2, 0xFF102030)));
+    StyleSheet sheet(*m_pContainer);
+    sheet.createDirect("Bar { picture: url('x.png'); image: url('a.png'); }\n");
+    const auto& rules = sheet.getRules().at(properties::picture);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(describeProperty(rules[0].second), "t:x.png/4");
+    EXPECT_EQ(describeProperty(rules[1].second), "0f 0,0,0,0 r0/8");
+}
 
 TEST_F(StyleLibrary, FoldingNeverCombinesRules)
 {

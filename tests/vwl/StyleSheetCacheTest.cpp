@@ -133,6 +133,7 @@ TEST_F(StyleLibrary, WidgetsOutlivingTheLibraryTouchNoFreedSheet)
     auto upPane = makePane(spRoot);
     EXPECT_TRUE(unsignedOf(*upPane->getStyleSheet(), *spChild, "background-color"));
     Lib::deInit();
+    EXPECT_EQ(StyleSheetManager::get(), nullptr);
     EXPECT_EQ(upPane->getStyleSheet(), nullptr);
     // AddressSanitizer reports any access to the freed default sheet here.
     spChild->setStyle("title");

@@ -3,7 +3,9 @@
 
 #include "vwl/Widget.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Vel::VWL
 {
@@ -119,22 +121,42 @@ bool Selector::doesClassChainApply(const Widget*& rpPosition, bool bAttributes) 
 
 bool Selector::mayApply(const Widget& widget) const
 {
-    return doesTargetApply(widget, false) && mayChainApply(0, widget);
-}
-
-bool Selector::mayChainApply(std::size_t uLink, const Widget& position) const
-{
-    if (uLink == m_collParents.size())
+    if (!doesTargetApply(widget, false))
+        return false;
+    if (m_collParents.empty())
         return true;
-    const tParentSelector& link = m_collParents[uLink];
-    for (const Widget* p = position.getParent(); p; p = p->getParent())
+    // The ancestors, nearest first, and per ancestor whether the links so far can end there.
+    // A link by any ancestor can follow from the nearest such place, a direct one only from
+    // the place just below it; so each link is one pass over the ancestors, whatever the
+    // number of ways a sheet's chain could be laid onto the tree.
+    std::vector<const Widget*> collAncestors;
+    for (const Widget* p = widget.getParent(); p; p = p->getParent())
+        collAncestors.push_back(p);
+    const std::size_t uDepth = collAncestors.size();
+    // Index 0 is the widget itself; ancestor i sits at index i + 1.
+    std::vector<char> collReached(uDepth + 1, 0);
+    std::vector<char> collNext(uDepth + 1, 0);
+    collReached[0] = 1;
+    for (const tParentSelector& link : m_collParents)
     {
-        if (doesLinkApply(link, *p, false) && mayChainApply(uLink + 1, *p))
-            return true;
-        if (link.bDirectParent)
+        std::fill(collNext.begin(), collNext.end(), 0);
+        bool bAny = false;
+        bool bAfterReached = false;
+        for (std::size_t u = 1; u <= uDepth; ++u)
+        {
+            bAfterReached = bAfterReached || collReached[u - 1] != 0;
+            const bool bFollows = link.bDirectParent ? collReached[u - 1] != 0 : bAfterReached;
+            if (bFollows && doesLinkApply(link, *collAncestors[u - 1], false))
+            {
+                collNext[u] = 1;
+                bAny = true;
+            }
+        }
+        if (!bAny)
             return false;
+        collReached.swap(collNext);
     }
-    return false;
+    return true;
 }
 
 } // namespace Vel::VWL

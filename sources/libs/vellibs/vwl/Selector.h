@@ -69,7 +69,6 @@ public:
 
 private:
     bool doesTargetApply(const Widget& widget, bool bAttributes) const;
-    bool mayChainApply(std::size_t uLink, const Widget& position) const;
 
     ClassSelector m_target;
     AttibuteSelector m_targetAttributes;
