@@ -16,6 +16,8 @@ find_package(JPEG REQUIRED)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 # Fonts: FreeType renders the glyphs.
 find_package(Freetype REQUIRED)
+# The widget canvas strokes its scaled lines with AGG.
+pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
 if(VEL_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -399,7 +399,6 @@ TEST_F(PaneFixture, KeysGoDownTheInputChainThenTheFocusChain)
     EXPECT_TRUE(upPane->onEvent(1101, &key));
     EXPECT_EQ(spChild->iKeys, 2);
     EXPECT_EQ(spRoot->iKeys, 1);
-    EXPECT_FALSE(upPane->onEvent(1000, &key));
 }
 
 TEST(Pane, CommonTimeIntervals)

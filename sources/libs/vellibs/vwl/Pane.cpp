@@ -1,6 +1,7 @@
-// The pane: tree hosting, interaction state, widget timers and the align loop.
+// The pane: tree hosting, interaction state, widget timers, the align loop and painting.
 #include "vwl/Pane.h"
 
+#include "vwl/Canvas.h"
 #include "vwl/DesignWidget.h"
 #include "vwl/Lib.h"
 #include "vwl/StyleSheetManager.h"
@@ -152,22 +153,28 @@ void Pane::removeOverlayWidget(Widget& widget)
 
 bool Pane::onKey(std::uint32_t uId, UIA::KeyEventData* pData)
 {
-    for (Widget* p = m_pInputWidget; p; p = p->getParent())
-        if ((p->getFlags() & Widget::kInputChainMask) == Widget::kInputChainMask &&
-            p->onKey(uId, pData))
-            return true;
-    if (!m_bFocusKeysEnabled)
+    // Each receiver is held while it runs: a handler may take it out of the tree, which
+    // also ends the walk (a detached widget has no parent).
+    const auto walk = [&](Widget* pStart, std::uint32_t uMask)
+    {
+        for (std::shared_ptr<Widget> sp = pStart ? pStart->weak_from_this().lock() : nullptr; sp;)
+        {
+            if ((sp->getFlags() & uMask) == uMask && sp->onKey(uId, pData))
+                return true;
+            Widget* pParent = sp->getParent();
+            sp = pParent ? pParent->weak_from_this().lock() : nullptr;
+        }
         return false;
-    for (Widget* p = m_pFocusWidget; p; p = p->getParent())
-        if ((p->getFlags() & Widget::kFocusChainMask) == Widget::kFocusChainMask &&
-            p->onKey(uId, pData))
-            return true;
-    return false;
+    };
+    if (walk(m_pInputWidget, Widget::kInputChainMask))
+        return true;
+    return m_bFocusKeysEnabled && walk(m_pFocusWidget, Widget::kFocusChainMask);
 }
 
 bool Pane::onEvent(std::uint32_t uId, UIA::EventData* pData)
 {
-    // Mouse routing arrives with the hit test; keys already go down the chains.
+    if (uId >= 1000 && uId <= 1099)
+        return onMouse(uId, static_cast<UIA::MouseEventData*>(pData));
     if (uId >= 1100 && uId <= 1199)
         return onKey(uId, static_cast<UIA::KeyEventData*>(pData));
     return false;
@@ -230,6 +237,10 @@ void Pane::eraseAllOverlayWidgets()
 
 void Pane::changeOver(Widget* pWidget)
 {
+    // A handler may have taken the widget out of the tree since it was hit; a widget that
+    // has left is never remembered, since nothing would clear the pointer again.
+    if (pWidget && pWidget->getPane() != this)
+        pWidget = nullptr;
     if (m_pOverWidget == pWidget)
         return;
     if (m_pOverWidget && (m_pOverWidget->getFlags() & Widget::eFlagCanOver))
@@ -447,6 +458,49 @@ void Pane::resetInvalidRegions(Widget& widget)
     for (const auto& spChild : widget.m_collChildren)
         if (spChild->getFlags() & (Widget::eFlagActive | Widget::eFlagShown))
             resetInvalidRegions(*spChild);
+}
+
+void Pane::paint(Canvas& canvas, const GP::Region& region, ePaintMode eMode)
+{
+    const std::shared_ptr<Widget> spRoot = m_spRoot;
+    if (!spRoot)
+        return;
+    m_fBackingScaleFactor = canvas.getBackingScaleFactor();
+    if (region.isEmpty())
+    {
+        const GP::Point& size = spRoot->getSize();
+        if (size.x < 1 || size.y < 1)
+            return;
+        paintRegion(eMode, GP::Region(GP::Rect{0, 0, size.x, size.y}), canvas);
+    }
+    else
+        paintRegion(eMode, region, canvas);
+    spRoot->postPaintAlign();
+}
+
+void Pane::paintRegion(ePaintMode eMode, const GP::Region& region, Canvas& canvas)
+{
+    const std::shared_ptr<Widget> spRoot = m_spRoot;
+    if (!spRoot)
+        return;
+    if (eMode != ePaintOverlays)
+        for (GP::Region::const_intersector it(region, spRoot->getClipRect(), {}); !it.isDone();
+             it.next())
+        {
+            const GP::Rect part = it.getRect();
+            if (!part.isEmpty())
+                canvas.setAreaColor(part, 0);
+        }
+    m_fBackingScaleFactor = canvas.getBackingScaleFactor();
+    if ((eMode & ePaintRoot) && region.testRect(spRoot->getClipRect()) != GP::Region::eOutside)
+        spRoot->paint(canvas, region);
+    if (eMode & ePaintOverlays)
+    {
+        const std::vector<std::shared_ptr<Widget>> collOverlays = m_collOverlays;
+        for (const auto& spOverlay : collOverlays)
+            if (region.testRect(spOverlay->getClipRect()) != GP::Region::eOutside)
+                spOverlay->paint(canvas, region);
+    }
 }
 
 std::int32_t Pane::getCommonTimeInterval(eCommonTimeIntervals eInterval) const

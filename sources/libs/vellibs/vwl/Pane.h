@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vel::UIA
@@ -29,6 +30,7 @@ namespace Vel::VWL
 {
 
 class ManagerContainer;
+class Canvas;
 class StyleSheet;
 class Widget;
 enum eStdCursor : std::int32_t;
@@ -65,6 +67,17 @@ public:
         eCommonTimeInterval3 = 3,
         eCommonTimeInterval4 = 4,
     };
+    enum ePaintMode : std::uint32_t
+    {
+        ePaintRoot = 1,
+        ePaintOverlays = 2,
+        ePaintAll = 3,
+    };
+    /// A hit test's answer: whether a widget's filter claimed the event, and the widget.
+    using tTarget = std::pair<bool, std::shared_ptr<Widget>>;
+    /// Called while no widget is pressed; true handles the event as the pointer leaving.
+    using MouseFilter = std::function<bool(Widget*, std::uint32_t, UIA::MouseEventData*)>;
+
     /// At most this many align passes per update; the last one's requests are dropped.
     static constexpr int kMaxAlignPasses = 5;
 
@@ -141,6 +154,31 @@ public:
     /// Called by `Widget::setPane` while a widget leaves this pane.
     void onWidgetRemoved(Widget& widget);
 
+    /// Window mouse events (1000 to 1099) into widget events. Every receiver is held by a
+    /// shared pointer while it is called, and the pressed widget is looked up again after
+    /// each call: a handler may take any widget out of the tree. False without a root.
+    bool onMouse(std::uint32_t uId, UIA::MouseEventData* pData);
+    /// The overlays from the last added to the first, then the root.
+    tTarget filterMouseEventAndLocateTarget(std::uint32_t uId, UIA::MouseEventData* pData) const;
+    tTarget filterDragDropRequestEventAndLocateTarget(std::uint32_t uId,
+                                                      UIA::DragDropRequestEventData* pData) const;
+    /// The filter goes when `pOwner` leaves the pane.
+    void setMouseFilter(MouseFilter fnFilter, Widget* pOwner);
+    void setHoverCallback(std::function<void(const Widget*)> fnCallback);
+    /// Not owned; null removes it.
+    void setHoverHelpProvider(HoverHelpProvider* pProvider) noexcept
+    {
+        m_pHoverHelpProvider = pProvider;
+    }
+    const GP::Point& getPointerPosition() const noexcept { return m_pointerPosition; }
+
+    /// Paints `region` (window coordinates; empty means the whole root), then the root's
+    /// post-paint align.
+    void paint(Canvas& canvas, const GP::Region& region, ePaintMode eMode);
+    /// Clears the region inside the root to transparent unless only the overlays are painted,
+    /// then paints the widgets that meet it.
+    void paintRegion(ePaintMode eMode, const GP::Region& region, Canvas& canvas);
+
     /// One tick of the widget timers; before `update`.
     void executeTimers();
     /// The align loop against the overlay area, then the region to repaint (window
@@ -177,6 +215,26 @@ private:
     void collectInvalidRegions(Widget& widget, GP::Region& region);
     void resetInvalidRegions(Widget& widget);
     void changeOver(Widget* pWidget);
+    /// The hit test of one subtree; `fnFilter(widget, inside)` true claims the event.
+    template <typename FnFilter>
+    static tTarget locateTarget(const std::shared_ptr<Widget>& spWidget, const GP::Point& point,
+                                const FnFilter& fnFilter);
+    void onMouseButtonPressedEvent(UIA::MouseButtonEventData* pData,
+                                   const std::shared_ptr<Widget>& spTarget,
+                                   const GP::Point& localPosition);
+    void onMouseButtonReleasedEvent(const std::shared_ptr<Widget>& spTarget,
+                                    UIA::MouseButtonEventData* pData);
+    void onMouseDragged(const std::shared_ptr<Widget>& spTarget, UIA::MouseEventData* pData,
+                        const GP::Point& localPosition);
+    void onMouseMoved(const std::shared_ptr<Widget>& spTarget, UIA::MouseEventData* pData,
+                      const GP::Point& localPosition);
+    void onMouseWheel(const std::shared_ptr<Widget>& spTarget, UIA::MouseWheelEventData* pData,
+                      const GP::Point& localPosition);
+    void checkMouseLeaveEnter(const std::shared_ptr<Widget>& spTarget, const GP::Point& pointer,
+                              std::uint32_t uModifiers);
+    /// The drag-source handling first; `onMouse` only when that passes the event on.
+    void sendWidgetMouse(const std::shared_ptr<Widget>& spWidget, std::uint32_t uWidgetId,
+                         UIA::MouseEventData* pData);
 
     GP::Point m_size;
     const StyleSheet* m_pStyleSheet = nullptr;

@@ -1,6 +1,8 @@
 // Widget tree, state, geometry and style names.
 #include "vwl/Widget.h"
 
+#include "vwl/Canvas.h"
+#include "vwl/PaintContext.h"
 #include "vwl/Pane.h"
 #include "vwl/StyleSheet.h"
 
@@ -361,6 +363,35 @@ void Widget::setTimer(std::int32_t iTicks)
 float Widget::getBackingScaleFactor() const
 {
     return m_pPane ? m_pPane->getBackingScaleFactor() : 1.0f;
+}
+
+// Painting -----------------------------------------------------------------------------------
+
+void Widget::paint(Canvas& canvas, const GP::Region& region)
+{
+    if (m_clipRect.isEmpty() || (m_uFlags & kPaintMask) != kPaintMask)
+        return;
+    const std::shared_ptr<Widget> spSelf = weak_from_this().lock();
+    PaintContext context(canvas, region, m_clipRect);
+    const auto paintSelf = [&]
+    {
+        canvas.setOrigin(m_absPos);
+        onPaint(context);
+        canvas.resetClip();
+        canvas.resetOrigin();
+    };
+    if (m_uFlags & eFlagPaintBeforeChildren)
+        paintSelf();
+    // A copy: a paint hook may change the children.
+    const Children children = getChildrenByZIndex();
+    for (const auto& spChild : children)
+        if (!spChild->m_bExcluded && region.testRect(spChild->m_clipRect) != GP::Region::eOutside)
+            spChild->paint(canvas, region);
+    if (m_uFlags & eFlagPaintAfterChildren)
+    {
+        context.setPass(PaintContext::ePassAfterChildren);
+        paintSelf();
+    }
 }
 
 // Geometry -----------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 namespace Vel::VWL
 {
 
+class Canvas;
 class Pane;
 class PaintContext;
 
@@ -128,6 +129,9 @@ public:
     const Children& getChildren() const noexcept { return m_collChildren; }
     Pane* getPane() const noexcept { return m_pPane; }
     vel::symbol getId() const noexcept { return m_symId; }
+    /// The key of the pane's hover help; -1 for none.
+    std::int32_t getHelpId() const noexcept { return m_iHelpId; }
+    void setHelpId(std::int32_t iHelpId) noexcept { m_iHelpId = iHelpId; }
     /// A new id drops the cached style rules of the subtree, whose matching reads it.
     void setId(vel::symbol symId) noexcept;
     /// Whether this widget is `pOther` or one of its ancestors.
@@ -200,6 +204,10 @@ public:
     GP::Region& getInvalidRegionStore() noexcept { return m_invalidRegion; }
     const GP::Region& getOpaqueChildsRegion() const noexcept { return m_opaqueRegion; }
     std::int32_t getPostPaintCount() const noexcept { return m_iPostPaintCount; }
+
+    /// Paints this widget and its subtree where they meet `region` (canvas coordinates):
+    /// `onPaint` before the children with 0x2000, after them with 0x4000.
+    void paint(Canvas& canvas, const GP::Region& region);
 
     // Layout pass.
     void align(Pane& pane, const GP::Rect& available, GP::Region& updateRegion);
