@@ -39,4 +39,20 @@ void StyleSheetManager::loadDefault(const std::string& strName)
     entry.second.load(GP::CharSequence<char>(strName.data(), strName.size()));
 }
 
+DrawingCache& StyleSheetManager::getDrawingCache(const Widget& widget)
+{
+    return m_mapDrawingCaches.try_emplace(&widget, widget, *m_pResourceManager).first->second;
+}
+
+const DrawingCache* StyleSheetManager::findDrawingCache(const Widget& widget) const
+{
+    const auto it = m_mapDrawingCaches.find(&widget);
+    return it != m_mapDrawingCaches.end() ? &it->second : nullptr;
+}
+
+void StyleSheetManager::removeDrawingCache(const Widget& widget) noexcept
+{
+    m_mapDrawingCaches.erase(&widget);
+}
+
 } // namespace Vel::VWL

@@ -1,9 +1,11 @@
 // Owner of the default style sheet: the built-in rules until the application's sheet is read.
 #pragma once
 
+#include "vwl/DrawingCache.h"
 #include "vwl/StyleSheet.h"
 
 #include <list>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -41,9 +43,21 @@ public:
         return m_collSheets;
     }
 
+    /// The widget's drawing cache, made with empty lists when missing.
+    DrawingCache& getDrawingCache(const Widget& widget);
+    /// Null when the widget has none.
+    const DrawingCache* findDrawingCache(const Widget& widget) const;
+    /// Called by the widget's destructor: the map is keyed by address.
+    void removeDrawingCache(const Widget& widget) noexcept;
+    const std::map<const Widget*, DrawingCache>& getDrawingCaches() const noexcept
+    {
+        return m_mapDrawingCaches;
+    }
+
 private:
     ManagerContainer* m_pResourceManager;
     std::list<std::pair<std::string, StyleSheet>> m_collSheets;
+    std::map<const Widget*, DrawingCache> m_mapDrawingCaches;
 };
 
 } // namespace Vel::VWL

@@ -5,6 +5,7 @@
 #include "vwl/PaintContext.h"
 #include "vwl/Pane.h"
 #include "vwl/StyleSheet.h"
+#include "vwl/StyleSheetManager.h"
 
 #include <algorithm>
 
@@ -22,6 +23,8 @@ Widget::~Widget()
 {
     clearChildren();
     dropStyleCache(false);
+    if (StyleSheetManager* pManager = StyleSheetManager::get())
+        pManager->removeDrawingCache(*this);
 }
 
 void Widget::onCustomProcess(bool)
@@ -66,12 +69,6 @@ void Widget::onTimer()
 }
 void Widget::onInput()
 {
-}
-
-void Widget::onStyleSheetChanged()
-{
-    m_uAlignWanted.store(1);
-    m_uFlags &= ~eFlagStyleChanged;
 }
 
 void Widget::onChildsAligned()
