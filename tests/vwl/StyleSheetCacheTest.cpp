@@ -99,6 +99,23 @@ TEST_F(StyleLibrary, ANewIdDropsTheSubtreesEntries)
     EXPECT_EQ(intOf(sheet, *spChild, "a"), 1);
 }
 
+TEST_F(StyleLibrary, ARootMovedToAnotherPaneIsMatchedUnderItsNewId)
+{
+    writeSheet("Ids.txt", "*#first * { a: 1; }\n*#second * { a: 2; }\n");
+    m_pContainer->getStyleSheetManager().loadDefault("Ids.txt");
+    auto spRoot = TestWidget::make();
+    auto spChild = TestWidget::make();
+    spRoot->insertChildWidget(spChild, "c");
+    auto upFirst = std::make_unique<TestPane>();
+    upFirst->setRoot(spRoot, "first");
+    EXPECT_EQ(intOf(*upFirst->getStyleSheet(), *spChild, "a"), 1);
+
+    auto upSecond = std::make_unique<TestPane>();
+    upSecond->setRoot(spRoot, "second");
+    EXPECT_EQ(upFirst->getRoot(), nullptr);
+    EXPECT_EQ(intOf(*upSecond->getStyleSheet(), *spChild, "a"), 2);
+}
+
 TEST_F(StyleLibrary, ADestroyedWidgetLeavesNoEntry)
 {
     StyleSheet sheet(*m_pContainer);
