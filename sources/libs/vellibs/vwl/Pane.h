@@ -29,8 +29,8 @@ class WindowBase;
 namespace Vel::VWL
 {
 
-class ManagerContainer;
 class Canvas;
+class ManagerContainer;
 class StyleSheet;
 class Widget;
 enum eStdCursor : std::int32_t;
