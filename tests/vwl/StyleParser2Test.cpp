@@ -1,6 +1,7 @@
 // The sheet parser: marks, streams and files, constants, imports and the messages it sends.
 #include "vwl/StyleParser2.h"
 
+#include "ResourceTestSupport.h"
 #include "StyleSheetTestSupport.h"
 #include "TestWidgets.h"
 #include "gp/CharSequence.h"
@@ -199,8 +200,11 @@ TEST(StyleParser2Constants, ARedefinitionKeepsTheFirst)
     EXPECT_THAT(describeMessages(parser), ElementsAre("3| constant already defined"));
 }
 
-TEST(StyleParser2Imports, FailUntilSheetsCanBeReadAndAreTriedAgain)
+TEST(StyleParser2Imports, AMissingSheetFailsAndIsTriedAgain)
 {
+    // Without a sheet a text's imports are looked for in the current folder.
+    const TemporaryTree tree;
+    const ScopedCurrentFolder current(tree.path());
     StyleParser2 parser;
     ASSERT_TRUE(parser.processString(std::string("@import url('x.css');\n"
                                                  "Bar { a: 1; }\n"
@@ -210,6 +214,23 @@ TEST(StyleParser2Imports, FailUntilSheetsCanBeReadAndAreTriedAgain)
                                                       "3| Failed to import stylesheet x.css"));
     EXPECT_THAT(parser.getImportedNames(), IsEmpty());
     EXPECT_TRUE(parser.getCurrentFile().empty());
+}
+
+TEST(StyleParser2Imports, WithoutASheetComeFromBesideTheImportingFile)
+{
+    const TemporaryTree tree;
+    tree.writeFile("sheets/main.css", "@import url('part.css');\nBar { a: 1; }\n");
+    tree.writeFile("sheets/part.css", "Bar { b: 2; }\nBar { c }\n");
+    tree.writeFile("part.css", "Bar { wrong: 3; }\n");
+    const ScopedCurrentFolder current(tree.path());
+    StyleParser2 parser;
+    ASSERT_TRUE(parser.processFile(tree.path() / "sheets/main.css"));
+    EXPECT_THAT(describeRules(parser),
+                ElementsAre("L1 Bar { b=i:2/0 }", "L2 Bar { c=i:0/0 }", "L2 Bar { a=i:1/0 }"));
+    // The imported sheet's messages are filed under its path.
+    EXPECT_THAT(describeMessages(parser),
+                ElementsAre((tree.path() / "sheets/part.css").string() + ":2| Expecting :"));
+    EXPECT_THAT(parser.getImportedNames(), ElementsAre("main.css", "part.css"));
 }
 
 TEST(StyleParser2Messages, ReachEverySinkInTheirLongForm)

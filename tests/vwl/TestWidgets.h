@@ -35,6 +35,7 @@ public:
     }
 
     vel::symbol getClass() const override;
+    bool isDormant() const override { return bDormant; }
     void onAlign() override;
     void onChildsAligned() override;
     void onShow(bool bShown) override;
@@ -51,6 +52,7 @@ public:
     int iInputs = 0;
     int iKeys = 0;
     bool bTakesKeys = false;
+    bool bDormant = false;
     std::vector<bool> collShows;
     std::function<void()> fnOnAlign;
     std::function<void()> fnOnChildsAligned;
@@ -58,6 +60,24 @@ public:
     /// What `getInvalidRegion` answers, and the region it fills (relative to the widget).
     std::uint32_t uInvalidAnswer = 0;
     GP::Rect invalidPart;
+};
+
+/// A widget of any class id, for the style sheets' type selectors.
+class ClassWidget : public Widget
+{
+public:
+    explicit ClassWidget(const std::string& strClass)
+        : m_symClass(strClass)
+    {
+    }
+    static std::shared_ptr<ClassWidget> make(const std::string& strClass)
+    {
+        return std::make_shared<ClassWidget>(strClass);
+    }
+    vel::symbol getClass() const override { return m_symClass; }
+
+private:
+    vel::symbol m_symClass;
 };
 
 /// Records the window slots the tree reaches; `killFocus` forgets the focus widget as the
@@ -68,6 +88,8 @@ public:
     void setKeyFocus() override { ++iKeyFocus; }
     void killFocus() override;
     void setModalKeyInput(bool bModal) override { collModal.push_back(bModal); }
+    /// As the mouse routing does while the left button is held.
+    void holdLeftButton(bool bHeld) { setButtonHeld(UIA::eMouseButtonLeft, bHeld); }
 
     int iKeyFocus = 0;
     int iKillFocus = 0;

@@ -33,6 +33,8 @@ public:
     /// there is none. A scale without a picture of its own gets a nearest-neighbour copy of
     /// the 1.0 picture.
     const UIA::Picture* resolve(float fScale) const;
+    /// Neither a loader nor a picture: nothing could ever resolve.
+    bool isEmpty() const noexcept { return !m_fnLoader && m_mapCache.empty(); }
 
     /// No loader, no pictures: what readers that find no picture use.
     static const LazyPicture gEmptyPicture;

@@ -13,6 +13,7 @@
 #include "ui-framework/Picture.h"
 #include "vwl/Lib.h"
 #include "vwl/StyleSheetErrorsLogSource.h"
+#include "vwl/StyleSheetManager.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -98,7 +99,13 @@ bool ManagerContainer::tPictureKey::operator<(const tPictureKey& other) const
     return fields(*this) < fields(other);
 }
 
-ManagerContainer::ManagerContainer() = default;
+ManagerContainer::ManagerContainer()
+{
+    // In the body: parsing the built-in sheet may reach the caches, which are made by now.
+    m_upStyleSheetManager = std::make_unique<StyleSheetManager>(*this);
+}
+
+// The members go in reverse order: the caches first, the sheets that refer to them last.
 ManagerContainer::~ManagerContainer() = default;
 
 ManagerContainer* ManagerContainer::get()

@@ -25,6 +25,8 @@ class Picture;
 namespace Vel::VWL
 {
 
+class StyleSheetManager;
+
 /// One instance, made by `Lib::init` and deleted by `Lib::deInit`. Resources come either
 /// from a folder "skin" beside the program or in the current folder (only there), or from the
 /// program's resources folder "skin" and then the resources linked into the program; the
@@ -79,6 +81,8 @@ public:
 
     /// The library's instance; null outside `Lib::init` ... `Lib::deInit`.
     static ManagerContainer* get();
+    /// The default style sheet's owner, made with this container.
+    StyleSheetManager& getStyleSheetManager() const noexcept { return *m_upStyleSheetManager; }
 
     /// Empty name, resource id 1, 12 pixels, hinting as the library says, the system engine.
     /// Made once per process.
@@ -115,6 +119,7 @@ private:
                                                         const UIA::PictureProperties& properties,
                                                         float fScale);
 
+    std::unique_ptr<StyleSheetManager> m_upStyleSheetManager;
     std::int32_t m_iLocationMode = eLocationUndecided;
     std::string m_strSkinFolder;
     bool m_bBundleSkinMissing = false;

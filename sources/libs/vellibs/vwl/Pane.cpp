@@ -4,6 +4,7 @@
 #include "vwl/Canvas.h"
 #include "vwl/DesignWidget.h"
 #include "vwl/Lib.h"
+#include "vwl/StyleSheetManager.h"
 #include "vwl/Widget.h"
 
 #include <algorithm>
@@ -32,6 +33,14 @@ Pane::~Pane()
     if (m_spRoot)
         m_spRoot->paneDestroyed();
     DesignWidget::paneDestroyed(this);
+}
+
+const StyleSheet* Pane::getStyleSheet() const noexcept
+{
+    if (m_pStyleSheet)
+        return m_pStyleSheet;
+    const StyleSheetManager* pManager = StyleSheetManager::get();
+    return pManager ? &pManager->getDefaultSheet() : nullptr;
 }
 
 ManagerContainer* Pane::getManagerContainer()
@@ -193,7 +202,7 @@ void Pane::setRoot(std::shared_ptr<Widget> spRoot, const std::string& strId)
     if (!m_spRoot)
         return;
     m_spRoot->setPane(this);
-    m_spRoot->m_symId = vel::symbol(strId);
+    m_spRoot->setId(vel::symbol(strId));
     m_spRoot->setSize(m_size);
     m_spRoot->setStyleSheetChanged();
     m_spRoot->setAlign();

@@ -130,7 +130,9 @@ public:
     /// True when the first overlay arrives, false when the last one goes.
     boost::signals2::signal<void(bool)>& overlaySignal() noexcept { return m_sigOverlay; }
 
-    const StyleSheet* getStyleSheet() const noexcept { return m_pStyleSheet; }
+    /// The pane's own sheet, else the style-sheet manager's default one; null when neither
+    /// exists (outside the library's start and stop).
+    const StyleSheet* getStyleSheet() const noexcept;
     /// The library's resource manager.
     static ManagerContainer* getManagerContainer();
 
@@ -199,6 +201,12 @@ protected:
     void forgetFocusWidget() noexcept { m_pFocusWidget = nullptr; }
     /// For a windowing pane's drag requests, which move the pointer as mouse events do.
     void setPointerPosition(const GP::Point& position) noexcept { m_pointerPosition = position; }
+    /// For the mouse routing: which buttons are held.
+    void setButtonHeld(std::uint32_t uButton, bool bHeld) noexcept
+    {
+        if (uButton < m_abButtonsHeld.size())
+            m_abButtonsHeld[uButton] = bHeld;
+    }
 
 private:
     friend class Widget;

@@ -14,6 +14,8 @@
 namespace Vel::VWL
 {
 
+class Widget;
+
 class Selector
 {
 public:
@@ -47,7 +49,27 @@ public:
     vel::symbol getSourceName() const noexcept { return m_symSourceName; }
     std::int32_t getLine() const noexcept { return m_iLine; }
 
+    /// Ids 0x1000000, styles 0x10000, constrained target states 0x100, attribute names 0x10
+    /// and types 1, over the target and every link, modulo 2^32.
+    std::uint32_t getSpecifity() const noexcept;
+    /// The target's class parts, its attributes when `bAttributes`, then the parent chain,
+    /// whose first link is retried further up unless it is a direct one. States are not
+    /// tested.
+    bool doesWidgetApply(const Widget& widget, bool bAttributes) const;
+    /// Walks the links from `rpPosition` upwards; leaves it where the walk stopped, or null
+    /// when it ran out of ancestors.
+    bool doesClassChainApply(const Widget*& rpPosition, bool bAttributes) const;
+    /// `doesWidgetApply` without any attribute condition.
+    bool doClassIdsApply(const Widget& widget) const { return doesWidgetApply(widget, false); }
+    /// Whether some values of the attributes could make `doesWidgetApply` hold: attribute
+    /// conditions count as holding and every link may take any ancestor that fits, not only
+    /// the nearest. The style caches keep the rules that pass this, so that they never lose
+    /// one that applies.
+    bool mayApply(const Widget& widget) const;
+
 private:
+    bool doesTargetApply(const Widget& widget, bool bAttributes) const;
+
     ClassSelector m_target;
     AttibuteSelector m_targetAttributes;
     std::vector<tParentSelector> m_collParents;

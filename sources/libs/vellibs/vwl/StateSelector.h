@@ -9,6 +9,8 @@
 namespace Vel::VWL
 {
 
+class Widget;
+
 class StateSelector
 {
 public:
@@ -32,6 +34,14 @@ public:
         eFree = 2,
     };
 
+    /// One state and its test, in the order of the conditions.
+    struct tDescriptor
+    {
+        vel::symbol symName;
+        bool (*fnHolds)(const Widget& widget);
+    };
+    static const tDescriptor s_StateDescriptors[eStateCount];
+
     /// All seven conditions free.
     StateSelector();
 
@@ -40,6 +50,11 @@ public:
     void setState(vel::symbol symName, bool bMustHold);
 
     std::int32_t getCondition(eState eWhich) const { return m_collConditions.at(eWhich); }
+
+    /// Tests only the constrained states, in order; false at the first that fails.
+    bool doesApply(const Widget& widget) const;
+    /// How many of the seven are not free.
+    std::uint32_t countConstrained() const noexcept;
 
 private:
     std::array<std::int32_t, eStateCount> m_collConditions;

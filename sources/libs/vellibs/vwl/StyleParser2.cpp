@@ -3,7 +3,9 @@
 
 #include "gp/FileStream.h"
 #include "gp/Stream.h"
+#include "vwl/ManagerContainer.h"
 #include "vwl/StyleGrammar.h"
+#include "vwl/StyleSheet.h"
 #include "vwl/StyleSheetErrorsLogSource.h"
 
 #include <fmt/format.h>
@@ -55,6 +57,10 @@ bool StyleParser2::processStream(GP::Stream& stream, const std::string& strName)
     if (!bytes)
         return false;
     std::string strText(bytes->begin(), bytes->end());
+    // The top-level sheet counts as imported under its own name: a sheet that imports itself
+    // is read once.
+    if (m_uImportDepth == 0)
+        m_setImportedNames.insert(strName);
     checkBOM(strText);
     return processBuffer(strText, strName);
 }
@@ -143,9 +149,9 @@ void StyleParser2::processImport(unsigned uLine, const std::string& strName)
     }
     else
     {
-        // Sheets are not read from imports yet: every new import fails, is reported, and is
-        // tried anew when it comes again.
-        const bool bRead = false;
+        ++m_uImportDepth;
+        const bool bRead = readImport(strName, pathRemembered);
+        --m_uImportDepth;
         if (!bRead)
         {
             addErrorMessage(
@@ -156,6 +162,37 @@ void StyleParser2::processImport(unsigned uLine, const std::string& strName)
     }
     m_pathCurrentFile = pathRemembered;
     m_eEncoding = eRemembered;
+}
+
+bool StyleParser2::isImportableName(const std::string& strName)
+{
+    // A sheet names its imports relative to where it comes from: no way out of there, and no
+    // file anywhere else.
+    if (strName.empty() || strName.find('\0') != std::string::npos)
+        return false;
+    const boost::filesystem::path path(strName);
+    if (path.has_root_directory() || path.has_root_name())
+        return false;
+    for (const boost::filesystem::path& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+bool StyleParser2::readImport(const std::string& strName,
+                              const boost::filesystem::path& importingFile)
+{
+    if (!isImportableName(strName))
+        return false;
+    if (m_pOwner)
+    {
+        const std::shared_ptr<GP::Stream> spStream =
+            m_pOwner->getResourceManager().getResourceStream(strName, ManagerContainer::eStyleSheet,
+                                                             true);
+        return spStream && processStream(*spStream, strName);
+    }
+    m_pathCurrentFile = importingFile.parent_path() / strName;
+    return processFile(m_pathCurrentFile);
 }
 
 void StyleParser2::addErrorMessage(const std::string& strFile, unsigned uLine,

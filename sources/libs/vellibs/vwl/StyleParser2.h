@@ -148,7 +148,13 @@ public:
     const boost::filesystem::path& getCurrentFile() const noexcept { return m_pathCurrentFile; }
     const std::set<std::string>& getImportedNames() const noexcept { return m_setImportedNames; }
 
+    /// Refuses the empty name, absolute names, ".." parts and NUL bytes.
+    static bool isImportableName(const std::string& strName);
+
 private:
+    /// Step 3 of an import: through the owner's resource manager, else beside the importing
+    /// file. False when the sheet could not be read.
+    bool readImport(const std::string& strName, const boost::filesystem::path& importingFile);
     /// Runs the grammar from `uOffset` to the end of the text.
     bool parseText(const std::string& strText, std::size_t uOffset, const std::string& strName);
 
@@ -159,6 +165,8 @@ private:
     eEncoding m_eEncoding = eEncodingNone;
     boost::filesystem::path m_pathCurrentFile;
     std::set<std::string> m_setImportedNames;
+    /// Imports being read; 0 while the top-level sheet is.
+    std::uint32_t m_uImportDepth = 0;
 };
 
 } // namespace Vel::VWL

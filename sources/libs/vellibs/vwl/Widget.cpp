@@ -4,6 +4,8 @@
 #include "vwl/Canvas.h"
 #include "vwl/PaintContext.h"
 #include "vwl/Pane.h"
+#include "vwl/StyleSheet.h"
+#include "vwl/StyleSheetManager.h"
 
 #include <algorithm>
 
@@ -21,6 +23,8 @@ Widget::~Widget()
 {
     clearChildren();
     dropStyleCache(false);
+    if (StyleSheetManager* pManager = StyleSheetManager::get())
+        pManager->removeDrawingCache(*this);
 }
 
 void Widget::onCustomProcess(bool)
@@ -65,12 +69,6 @@ void Widget::onTimer()
 }
 void Widget::onInput()
 {
-}
-
-void Widget::onStyleSheetChanged()
-{
-    m_uAlignWanted.store(1);
-    m_uFlags &= ~eFlagStyleChanged;
 }
 
 void Widget::onChildsAligned()
@@ -128,6 +126,9 @@ bool Widget::insertChildWidget(std::shared_ptr<Widget> spChild, const std::strin
     // By value: erasing the child from its old parent may free what a reference refers to.
     if (!spChild || spChild->isAncestorOf(this))
         return false;
+    // The child's matching reads its ancestors, its id and its place: the whole subtree's
+    // entries go, wherever it comes from.
+    spChild->dropStyleCache(true);
     spChild->m_symId = vel::symbol(strId);
     if (spChild->m_pParent)
         spChild->m_pParent->eraseChild(*spChild);
@@ -193,6 +194,7 @@ void Widget::setPane(Pane* pPane)
         spChild->setPane(pPane);
     if (pPane != m_pPane)
     {
+        dropStyleCache(false);
         onShow(false);
         if (m_pPane)
             m_pPane->onWidgetRemoved(*this);
@@ -216,8 +218,22 @@ void Widget::addPostPaintCount(std::int32_t iDelta) noexcept
         p->m_iPostPaintCount += iDelta;
 }
 
-void Widget::dropStyleCache(bool) noexcept
+void Widget::dropStyleCache(bool bChildren) noexcept
 {
+    StyleSheet::removeFromEveryCache(*this, bChildren);
+}
+
+void Widget::removeFromCache() noexcept
+{
+    dropStyleCache(true);
+}
+
+void Widget::setId(vel::symbol symId) noexcept
+{
+    if (symId == m_symId)
+        return;
+    m_symId = symId;
+    dropStyleCache(true);
 }
 
 // State --------------------------------------------------------------------------------------

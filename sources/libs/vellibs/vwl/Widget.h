@@ -21,10 +21,16 @@
 #include <string>
 #include <vector>
 
+namespace Vel::UIA
+{
+class Font;
+} // namespace Vel::UIA
+
 namespace Vel::VWL
 {
 
 class Canvas;
+class LazyPicture;
 class Pane;
 class PaintContext;
 
@@ -97,8 +103,9 @@ public:
     virtual bool onKey(std::uint32_t uId, UIA::KeyEventData* pData);
     virtual void onTimer();
     virtual void onInput();
-    /// Called by the align pass while the style-changed flag is set. Re-reads the style
-    /// properties; this default only asks for the clip to be recomputed and clears the flag.
+    /// Called by the align pass while the style-changed flag is set: rebuilds the drawing
+    /// cache and re-reads margins, size limits, paint order, picture size, position and
+    /// z-index. Subclasses call it first.
     virtual void onStyleSheetChanged();
     virtual void onChildsAligned();
     /// The cross size a box layout gives; subclasses may refuse or adapt it.
@@ -132,7 +139,8 @@ public:
     /// The key of the pane's hover help; -1 for none.
     std::int32_t getHelpId() const noexcept { return m_iHelpId; }
     void setHelpId(std::int32_t iHelpId) noexcept { m_iHelpId = iHelpId; }
-    void setId(vel::symbol symId) noexcept { m_symId = symId; }
+    /// A new id drops the cached style rules of the subtree, whose matching reads it.
+    void setId(vel::symbol symId) noexcept;
     /// Whether this widget is `pOther` or one of its ancestors.
     bool isAncestorOf(const Widget* pOther) const noexcept;
 
@@ -186,6 +194,20 @@ public:
     vel::symbol getStyle() const noexcept { return m_symStyle; }
     void styleDefault(const char* pszName);
     void setStyleSheetChanged();
+    /// Drops the cached style rules of this widget and its subtree from every sheet.
+    void removeFromCache() noexcept;
+    /// The pane's sheet's value for this widget: for T std::uint32_t, std::int32_t,
+    /// `const UIA::Font*` and `LazyPicture` a value of that type (numbers whatever their
+    /// unit), or T's zero value for the text "no"; for bool `Property::getBoolValue`.
+    /// Otherwise, and without a pane or a rule, `fallback` with `*pbFound` false.
+    template <typename T>
+    T getStyleProperty(vel::symbol symName, const T& fallback, bool* pbFound = nullptr) const;
+    /// Any text value unchanged, "no" included.
+    std::string getStyleProperty(const char* pszName, const std::string& strFallback,
+                                 bool* pbFound = nullptr) const;
+    /// The style's font; the default font where the style gives none or one that could not
+    /// be made ("no", an unknown name). Null only while the library is stopped.
+    const UIA::Font* getFontProperty() const;
     void setAttribute(vel::symbol key, const std::string& strValue);
     std::optional<std::string> getAttribute(vel::symbol key) const;
 
@@ -234,8 +256,9 @@ private:
     void invalidateOldRectInParent();
     void addPostPaintCount(std::int32_t iDelta) noexcept;
     std::int32_t postPaintContribution() const noexcept { return m_iPostPaintCount; }
-    /// Drops the cached style values (of the subtree with `bChildren`). The style caches
-    /// arrive with the style sheets; until then there is nothing to drop.
+    /// Drops the cached style rules (of the subtree with `bChildren`) from every live sheet:
+    /// the caches are keyed by address, so none may keep an entry once the answer could
+    /// change or the widget is gone.
     void dropStyleCache(bool bChildren) noexcept;
     void detachChild(Widget& child);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Vel::VWL
 {
@@ -17,5 +18,12 @@ enum eWidgetAlignment : std::uint32_t
     eWidgetAlignmentTop = 256,   ///< direction: bottom to top
     eWidgetAlignmentLeft = 4096, ///< direction: right to left
 };
+
+/// The style texts "left", "right", "center"; any other text, "top" and "bottom" included,
+/// gives left.
+eWidgetAlignment getHorizontalAlignment(const std::string& strText);
+/// The style texts "top", "bottom", "center"; any other text, "left" and "right" included,
+/// gives the left bit, not top: the sheets' texts have always been read so.
+eWidgetAlignment getVerticalAlignment(const std::string& strText);
 
 } // namespace Vel::VWL
