@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= picture_png picture_jpg picture_tga font key_event style_sheet
+FUZZ_TARGETS ?= picture_png picture_jpg picture_tga font key_event style_sheet clipboard_formats
 
 .PHONY: all setup build build-sanitize test fuzz clean
 

@@ -63,6 +63,7 @@ TEST(WindowBase, WithoutImplementationAnswersTheEmptyValues)
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.releaseKeyFocus());
     EXPECT_EQ(window.getOSHandle(), nullptr);
+    EXPECT_EQ(window.getNSView(), nullptr);
     EXPECT_EQ(window.timerResponseClientData(), nullptr);
     Point point{3, 4};
     window.toScreen(point);
@@ -228,6 +229,18 @@ TEST(WindowBase, ForwardsToTheHalf)
     Point point{3, 4};
     window.toScreen(point);
     EXPECT_EQ(point, (Point{103, 54}));
+}
+
+TEST(WindowBase, NativeViewOnlyFromTheNativeHalf)
+{
+    RecordingWindow window;
+    window.create(makeCreateData());
+    WindowImpl& fake = *window.getFake();
+    int iView = 0;
+    fake.m_pNativeView = &iView;
+    EXPECT_EQ(window.getNSView(), &iView);
+    fake.m_bNative = false;
+    EXPECT_EQ(window.getNSView(), nullptr);
 }
 
 TEST(WindowBase, FixupWindowStateKeepsOnlyPositionsOnTheDisplays)

@@ -1,6 +1,11 @@
 #include "vwl/DragDropSource.h"
 
 #include "TestWidgets.h"
+#include "WindowTestSupport.h"
+#include "fake/FakeClipBoardPlatform.h"
+#include "ui-framework/DragDropData.h"
+#include "ui-framework/DragDropManager.h"
+#include "ui-framework/WindowingDragDropDelegate.h"
 #include "vwl/DragDropEventTarget.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +105,40 @@ TEST(DragDropEventTarget, FirstAgreeingHandlerTakesTheDrag)
     EXPECT_EQ(iDrops, 1);
     EXPECT_EQ(iLeaves, 1);
     EXPECT_FALSE(target.onEvent(1301, &drop));
+}
+
+TEST(DragDropEventTarget, InProcessHandlersTakeTheRunningDragsDataOfTheirFormat)
+{
+    using namespace Vel::UIA;
+    setDragDropDelegate(std::make_unique<WindowingDragDropDelegate>());
+    Vel::UIA::Test::RecordingWindow window;
+    window.create({});
+    auto spData = std::make_shared<DragDropData>(42);
+    DragDropManager::DoDragAsync(spData, DragDropSupport::eDropEffectCopy, &window, nullptr,
+                                 nullptr);
+    DragDropRequestEventData request;
+    request.pDragData = Fake::DragPlatform::latest().upData.get();
+
+    DragDropEventTarget target;
+    const DragDropData* pSeen = nullptr;
+    target.addInternalDropHandler(
+        {{nullptr, nullptr, nullptr}, 41, [&](auto&, const auto&) { return true; }});
+    EXPECT_FALSE(target.onEvent(1300, &request)) << "another format";
+    target.addInternalDropHandler({{nullptr, nullptr, nullptr},
+                                   42,
+                                   [&](auto&, const auto& data)
+                                   {
+                                       pSeen = &data;
+                                       return true;
+                                   }});
+    EXPECT_TRUE(target.onEvent(1300, &request));
+    EXPECT_EQ(pSeen, spData.get());
+
+    DragDropManager::setDragInProgress(false);
+    pSeen = nullptr;
+    EXPECT_FALSE(target.onEvent(1300, &request)) << "the drag is over";
+    EXPECT_EQ(pSeen, nullptr);
+    setDragDropDelegate(nullptr);
 }
 
 } // namespace

@@ -47,6 +47,8 @@ public:
     void textInputResetMarkedRange() override;
     void setModified(bool bModified) override;
     void* getOSHandle() const override;
+    bool isCocoa() const override { return m_bNative; }
+    void* getNativeView() const override { return m_pNativeView; }
     void getRect(GP::Rect& rect, CoordOptions options) const override;
     void setRect(const GP::Rect& rect, CoordOptions options) override;
     void createWindowAndAttach(const WindowCreateData& createData, int iWindowClass) override;
@@ -62,6 +64,9 @@ public:
     bool m_bMinimized = false;
     bool m_bFocusHeld = true;
     float m_fScale = 2.0f;
+    /// What `isCocoa` and `getNativeView` answer.
+    bool m_bNative = true;
+    void* m_pNativeView = nullptr;
     /// Where the window's content sits on the screen.
     GP::Point m_screenOffset{100, 50};
     WindowCreateData m_createData;

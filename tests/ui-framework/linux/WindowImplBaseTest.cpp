@@ -29,6 +29,7 @@ TEST_F(NativeWindowTest, UpdaterWindowViewIs627x335At100x100)
     ASSERT_EQ(window.countOf(eEventWindowCreated), 1u);
     ASSERT_TRUE(showAndWait(window));
     WindowImplBase* pImpl = window.gtkImpl();
+    EXPECT_EQ(window.getNSView(), pImpl->getView());
     GdkWindow* pViewWindow = gtk_widget_get_window(pImpl->getView());
 
     gint x = 0;

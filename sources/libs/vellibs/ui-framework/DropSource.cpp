@@ -17,11 +17,11 @@ std::uint32_t monotonicMs()
 {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    // 0 means "not armed", so a clock that reads 0 counts as 1.
-    const auto u = static_cast<std::uint32_t>(ms);
-    return u ? u : 1;
+    return static_cast<std::uint32_t>(ms);
 }
 } // namespace
+
+std::uint32_t (*DETAIL::g_pfnDropSourceClock)() = &monotonicMs;
 
 void DropSource::setDragStartTimeout(std::uint32_t uMs)
 {
@@ -41,7 +41,8 @@ int DropSource::handleDropSourceMouseEvent(std::uint32_t uId, EventData* pData)
             pButton->eState != eMouseButtonReleased &&
             pButton->eState != eMouseButtonPressedAgain && canDragStart(pButton->position))
         {
-            m_uArmedTime = monotonicMs();
+            m_uArmedTime = DETAIL::g_pfnDropSourceClock();
+            m_bArmed = true;
             m_armedPosition = pButton->position;
             return 1;
         }
@@ -60,7 +61,7 @@ int DropSource::handleDropSourceMouseEvent(std::uint32_t uId, EventData* pData)
         const std::int64_t dy = pMouse->position.y - m_armedPosition.y;
         if (dx * dx + dy * dy < kStillDistanceSquared)
             return 1;
-        if (monotonicMs() - m_uArmedTime >= m_uDragStartTimeout)
+        if (DETAIL::g_pfnDropSourceClock() - m_uArmedTime >= m_uDragStartTimeout)
         {
             disarm();
             return 2;

@@ -9,6 +9,12 @@
 namespace Vel::UIA
 {
 
+namespace DETAIL
+{
+/// The millisecond clock of the drag-start time-out (monotonic, wrapping); tests replace it.
+extern std::uint32_t (*g_pfnDropSourceClock)();
+} // namespace DETAIL
+
 /// Arms on a left press that `canDragStart` agrees to and reports a drag start once the
 /// pointer has left the press spot and the start time-out (ms) has passed. Main thread.
 class DropSource
@@ -27,14 +33,16 @@ public:
     /// `pData` is the payload of the framework mouse event `uId` (1000 to 1099).
     int handleDropSourceMouseEvent(std::uint32_t uId, EventData* pData);
 
-    bool isArmed() const noexcept { return m_uArmedTime != 0; }
+    bool isArmed() const noexcept { return m_bArmed; }
     void setEnabled(bool bEnabled) noexcept { m_bEnabled = bEnabled; }
 
 private:
-    void disarm() noexcept { m_uArmedTime = 0; }
+    void disarm() noexcept { m_bArmed = false; }
 
     GP::Point m_armedPosition;
-    std::uint32_t m_uArmedTime = 0; ///< monotonic ms; 0 = not armed
+    /// Monotonic ms, wrapping; any value, 0 included, is a valid arming time.
+    std::uint32_t m_uArmedTime = 0;
+    bool m_bArmed = false;
     std::uint32_t m_uDragStartTimeout = 0;
     bool m_bEnabled = true;
 };

@@ -15,8 +15,11 @@
 namespace Vel::UIA
 {
 
+class ClipBoardFormat;
+class ClipBoardFormatHandle;
 class DeviceContext;
 class EventTarget;
+class ExchangeData;
 class HMenu;
 
 /// Base of every payload, without virtual operations: the event id alone says which record
@@ -170,9 +173,13 @@ struct TimerEventData : EventData
 
 struct DragEventData : EventData
 {
+    /// Asks the installed drag-and-drop delegate about the dragged data.
+    bool getFormat(ClipBoardFormat& format) const;
+    bool containsFormat(const ClipBoardFormatHandle& handle) const;
+
     GP::Point position; ///< window coordinates
-    /// The platform's handle of the dragged data; not owned, valid during the call only.
-    const void* pDragData = nullptr;
+    /// The platform's dragged data; not owned, valid during the call only.
+    const ExchangeData* pDragData = nullptr;
 };
 
 struct DragDropRequestEventData : DragEventData
@@ -194,6 +201,11 @@ struct DragDropReceiveEventData : DragEventData
 
 struct DragDropLeavedEventData : EventData
 {
+};
+
+struct DragDropFinishedEventData : EventData
+{
+    std::uint32_t uDropResult = 0; ///< DragDropSupport::eDropResult
 };
 
 } // namespace Vel::UIA

@@ -34,12 +34,10 @@ enum eEventId : std::uint32_t
     eEventValidateMenuItem = 1201, ///< MenuEventData
     eEventMenuOpens = 1202,        ///< MenuEventData with command kWholeMenu
 
-    eEventDragOver = 1300, ///< DragDropRequestEventData
-    eEventDrop = 1301,     ///< DragDropReceiveEventData
-    eEventDragLeft =
-        1303, ///< DragDropLeavedEventData
-              /// A drag started here has finished; the payload is the drop result value.
-    eEventDragFinished = 1304,
+    eEventDragOver = 1300,     ///< DragDropRequestEventData
+    eEventDrop = 1301,         ///< DragDropReceiveEventData
+    eEventDragLeft = 1303,     ///< DragDropLeavedEventData
+    eEventDragFinished = 1304, ///< DragDropFinishedEventData: a drag started here has ended
 
     eEventAppActive = 10000,         ///< EventData
     eEventAppInactive = 10001,       ///< EventData

@@ -1,6 +1,7 @@
 // The base of every event receiver.
 #include "ui-framework/EventTarget.h"
 
+#include "ui-framework/DragDropManager.h"
 #include "ui-framework/EventTimerManager.h"
 
 namespace Vel::UIA
@@ -11,6 +12,8 @@ EventTarget::~EventTarget()
     // A subscription outliving its target would send the next tick to a destroyed object.
     if (EventTimerManager* pManager = EventTimerManager::getSingleton())
         pManager->unsubscribeAll(*this);
+    // Nor may a running drag send to it.
+    DragDropManager::onTargetDestroyed(this);
 }
 
 bool EventTarget::sendEvent(std::uint32_t uId, EventData* pData)

@@ -6,11 +6,16 @@
 namespace Vel::UIA
 {
 
-/// Until the application object exists, a main window handles no events of its own.
 class MainWindow : public Window
 {
 public:
     MainWindow() = default;
+
+    /// Closing (1000001) ends the program through `postQuit` unless a quit is pending;
+    /// should-close (1000012) asks the application's close query (10002) and answers with
+    /// it; drag and drop (1300 to 1399) goes to the application. Each goes with this window
+    /// as the extra. Nothing is handled without an application object.
+    bool onEvent(std::uint32_t uId, EventData* pData) override;
 };
 
 } // namespace Vel::UIA

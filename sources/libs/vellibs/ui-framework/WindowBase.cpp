@@ -32,6 +32,11 @@ void* WindowBase::timerResponseClientData()
     return nullptr;
 }
 
+void* WindowBase::getNSView() const
+{
+    return m_pImpl && m_pImpl->isCocoa() ? m_pImpl->getNativeView() : nullptr;
+}
+
 void* WindowBase::getOSHandle() const
 {
     return m_pImpl ? m_pImpl->getOSHandle() : nullptr;

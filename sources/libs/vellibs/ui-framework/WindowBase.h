@@ -44,6 +44,9 @@ public:
     virtual void* timerResponseClientData();
 
     void* getOSHandle() const;
+    /// The platform half's native view when the half is the native one (`isCocoa`); else
+    /// null, as without an implementation.
+    void* getNSView() const;
     /// The window object deletes itself when its native view is destroyed.
     void setAutoDelete(bool bAutoDelete);
     bool getAutoDelete() const { return m_bAutoDelete; }

@@ -2,6 +2,7 @@
 #include "ui-framework/WindowImpl.h"
 
 #include "gp/Region.h"
+#include "ui-framework/Application.h"
 #include "ui-framework/EventData.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/WindowBase.h"
@@ -229,13 +230,18 @@ bool WindowImpl::sendEvent(std::uint32_t uId, EventData* pData, bool bBubble)
     const bool bHandled = m_window.sendEvent(uId, pData);
     if (bHandled || !bBubble)
         return bHandled;
-    // The application object is next in line once it exists; until then nobody else is.
-    return false;
+    Application* pApplication = Application::getApplication();
+    return pApplication && pApplication->sendEvent(uId, pData);
 }
 
 bool WindowImpl::isCocoa() const
 {
     return true;
+}
+
+void* WindowImpl::getNativeView() const
+{
+    return nullptr;
 }
 
 void* WindowImpl::getOSHandle() const

@@ -142,14 +142,15 @@ public:
     virtual void textInputResetMarkedRange();
     /// The document-modified mark of the window.
     virtual void setModified(bool bModified) = 0;
-    /// Delivers an event to the window and answers its answer. Unhandled events with
-    /// `bBubble` set are meant to reach the application next; until the application object
-    /// exists they answer false.
+    /// Delivers an event to the window and answers its answer; one it leaves unhandled goes
+    /// on to the application object when `bBubble` is set (false without one).
     virtual bool sendEvent(std::uint32_t uId, EventData* pData, bool bBubble);
     /// Default: true.
     virtual bool isCocoa() const;
     /// The native window handle. Default: null.
     virtual void* getOSHandle() const;
+    /// The native view that fills the content area. Default: null.
+    virtual void* getNativeView() const;
     virtual void getRect(GP::Rect& rect, CoordOptions options) const = 0;
     virtual void setRect(const GP::Rect& rect, CoordOptions options) = 0;
 
@@ -168,6 +169,8 @@ public:
     void setDeleteWindowObject(bool bDelete) { m_bDeleteWindowObject = bDelete; }
     /// Raised while the main window hands a close query or a drag event to the application.
     std::int32_t getNestingCount() const { return m_iNestingCount; }
+    void raiseNestingCount() { ++m_iNestingCount; }
+    void lowerNestingCount() { --m_iNestingCount; }
 
 private:
     WindowBase& m_window;

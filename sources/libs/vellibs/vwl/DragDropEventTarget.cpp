@@ -1,7 +1,9 @@
 // Drop-target handling of widgets.
 #include "vwl/DragDropEventTarget.h"
 
+#include "ui-framework/DragDropData.h"
 #include "ui-framework/EventIds.h"
+#include "ui-framework/IDragDropDelegate.h"
 
 namespace Vel::VWL
 {
@@ -31,8 +33,22 @@ bool DragDropEventTarget::onEvent(std::uint32_t uId, UIA::EventData* pData)
         auto* pRequest = static_cast<UIA::DragDropRequestEventData*>(pData);
         if (!pRequest)
             return false;
-        // The in-process handlers need the dragged data's in-process part, which only the
-        // drag-and-drop delegate can read; until one is installed there is none to offer.
+        if (!m_collInternalDropHandlers.empty())
+        {
+            if (const UIA::DragDropData* pDragData =
+                    UIA::DNDDelegate::getInternalDragDropData(*pRequest))
+            {
+                for (const auto& handler : m_collInternalDropHandlers)
+                {
+                    if (handler.uFormatId == pDragData->getFormatId() && handler.fnAcceptsData &&
+                        handler.fnAcceptsData(*pRequest, *pDragData))
+                    {
+                        m_pAcceptedHandler = &handler;
+                        return true;
+                    }
+                }
+            }
+        }
         for (const auto& handler : m_collDropHandlers)
         {
             if (handler.fnAccepts && handler.fnAccepts(*pRequest))

@@ -2,12 +2,19 @@
 #include "ui-framework/linux/View.h"
 
 #include "gp/linux/GLibRef.h"
+#include "ui-framework/AcceleratorManagerImpl.h"
+#include "ui-framework/AppTarget.h"
+#include "ui-framework/Application.h"
+#include "ui-framework/DragDropManager.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/KeyCodes.h"
 #include "ui-framework/Lib.h"
 #include "ui-framework/TextInputBase.h"
 #include "ui-framework/WindowBase.h"
 #include "ui-framework/linux/DeviceContextImpl.h"
+#include "ui-framework/linux/DragSource.h"
+#include "ui-framework/linux/DragViewData.h"
+#include "ui-framework/linux/DropTarget.h"
 #include "ui-framework/linux/KeyEventConversion.h"
 #include "ui-framework/linux/Keys.h"
 #include "ui-framework/linux/WindowImplBase.h"
@@ -41,6 +48,8 @@ struct tTextInputState
     bool bTextConsumed = false;
     /// Key-down handling in progress.
     std::int32_t iNesting = 0;
+    /// The kept key-down is an automatic repeat.
+    bool bRepeat = false;
 };
 
 /// Everything a view keeps, freed with the widget.
@@ -261,6 +270,7 @@ bool buttonOf(guint uButton, eMouseButton& eButton)
 
 gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     // GTK's own double and triple presses follow the plain ones; clicks are counted here.
     if (pEvent->type != GDK_BUTTON_PRESS || !buttonOf(pEvent->button, eButton))
@@ -271,6 +281,7 @@ gboolean onButtonPress(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     eMouseButton eButton;
     if (!buttonOf(pEvent->button, eButton))
         return FALSE;
@@ -280,6 +291,7 @@ gboolean onButtonRelease(GtkWidget* pView, GdkEventButton* pEvent, gpointer)
 
 gboolean onMotion(GtkWidget* pView, GdkEventMotion* pEvent, gpointer)
 {
+    noteMouseEvent(pView, reinterpret_cast<GdkEvent*>(pEvent), pEvent->x, pEvent->y);
     tViewState* pState = stateOf(pView);
     if (!pState || !pState->pImpl)
         return FALSE;
@@ -343,7 +355,8 @@ gboolean onScroll(GtkWidget* pView, GdkEventScroll* pEvent, gpointer)
 gboolean onCrossing(GtkWidget* pView, GdkEventCrossing* pEvent, gpointer)
 {
     tViewState* pState = stateOf(pView);
-    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR)
+    if (!pState || !pState->pImpl || pEvent->detail == GDK_NOTIFY_INFERIOR ||
+        DragDropManager::isDragInProgress())
         return FALSE;
     const UniqueWidgetRef pHold = hold(pView);
     MouseEventData data;
@@ -679,6 +692,8 @@ GtkWidget* createWithImplAndSize(WindowImplBase* pImpl, const GP::Point& size)
                             static_cast<GConnectFlags>(0));
     g_signal_connect_object(pState->pIMContext.get(), "preedit-changed",
                             G_CALLBACK(&onIMPreeditChanged), pView, static_cast<GConnectFlags>(0));
+    DragSource::attach(pView);
+    DropTarget::attach(pView);
     return pView;
 }
 
@@ -765,6 +780,7 @@ bool handleKeyDown(GtkWidget* pView, const GdkEventKey& event)
     if (!pState->pImpl)
         return false;
     const bool bRepeat = !pState->setKeysDown.insert(event.hardware_keycode).second;
+    input.bRepeat = bRepeat;
 
     std::uint32_t uScan = 0;
     bool bNonText = false;
@@ -860,9 +876,44 @@ bool handleKeyShortcut(GtkWidget* pView)
     tTextInputState& input = pState->textInput;
     if (input.bHandled)
         return true;
-    // The application's accelerators and main menu come before the command keys once the
-    // application object exists.
     WindowImplBase* pImpl = pState->pImpl;
+    // The application's accelerator map answers only with the application as accelerator
+    // target, which nothing in this program sets: the menus' own accelerators are the
+    // window's, and GTK has tried them before the view saw the key.
+    Application* pApplication = Application::getApplication();
+    if (pApplication && AppTarget::instance() == 1 && pImpl && input.pKeyEvent &&
+        input.pKeyEvent->type == GDK_KEY_PRESS && !input.bRepeat)
+    {
+        const std::int32_t iCommand = pApplication->getAccelerators().getCommand(input.uKeyCode);
+        if (iCommand > 0 && static_cast<std::uint32_t>(iCommand) != CommandEventData::kCommandQuit)
+        {
+            // A command that re-enters through its own handling is taken once.
+            static std::set<std::int32_t> s_setLastCommands;
+            if (s_setLastCommands.contains(iCommand))
+            {
+                input.bHandled = true;
+                return true;
+            }
+            s_setLastCommands.insert(iCommand);
+            GtkWindow* pWindow = pImpl->getGtkWindow();
+            if (pWindow && gtk_window_activate_key(pWindow, &input.pKeyEvent->key))
+            {
+                input.bHandled = true;
+            }
+            else
+            {
+                CommandEventData command;
+                command.uCommand = static_cast<std::uint32_t>(iCommand);
+                input.bHandled = pImpl->sendEvent(eEventCommand, &command, true);
+            }
+            s_setLastCommands.erase(iCommand);
+            if (input.bHandled)
+                return true;
+            // The command's handler may have closed the window.
+            if (!pState->pImpl)
+                return false;
+        }
+    }
     if (!pImpl || !(input.uKeyCode & eModifierCommand) || !pImpl->getGtkWindow())
         return input.bHandled;
     GtkWindow* pWindow = pImpl->getGtkWindow();

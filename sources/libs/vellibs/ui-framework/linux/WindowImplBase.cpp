@@ -4,10 +4,12 @@
 #include "gp/Endian.h"
 #include "gp/Stream.h"
 #include "ui-framework/EventIds.h"
+#include "ui-framework/HMenu.h"
 #include "ui-framework/ResourceFacade.h"
 #include "ui-framework/WindowBase.h"
 #include "ui-framework/WindowState.h"
 #include "ui-framework/linux/DeviceContextImpl.h"
+#include "ui-framework/linux/Menu.h"
 #include "ui-framework/linux/View.h"
 
 #include <algorithm>
@@ -129,9 +131,43 @@ void WindowImplBase::setTitle(const char* pszTitle)
         gtk_window_set_title(m_pWindow, pszTitle);
 }
 
-void WindowImplBase::setMenu(const HMenuBar&)
+void WindowImplBase::setMenu(const HMenuBar& menuBar)
 {
-    // The menu bar is built into the menu slot by the menus; until they exist there is none.
+    auto* pBar = static_cast<GtkWidget*>(menuBar.getNativeMenu());
+    if (!m_pMenuSlot || !m_pWindow || !pBar)
+        return;
+    GtkWidget* pSlot = GTK_WIDGET(m_pMenuSlot);
+    GtkWidget* pOldParent = gtk_widget_get_parent(pBar);
+    if (pOldParent == pSlot)
+        return;
+    // The content keeps its size: the window grows or shrinks by the bar.
+    const GP::Point content = getSize(true);
+    // One bar at a time: a bar installed before goes (with it what only it held).
+    GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pSlot));
+    for (GList* p = pChildren; p; p = p->next)
+        gtk_container_remove(GTK_CONTAINER(pSlot), GTK_WIDGET(p->data));
+    g_list_free(pChildren);
+    if (pOldParent)
+    {
+        g_object_ref(pBar);
+        gtk_container_remove(GTK_CONTAINER(pOldParent), pBar);
+        gtk_box_pack_start(m_pMenuSlot, pBar, FALSE, FALSE, 0);
+        g_object_unref(pBar);
+    }
+    else
+    {
+        gtk_box_pack_start(m_pMenuSlot, pBar, FALSE, FALSE, 0);
+    }
+    gtk_widget_show_all(pSlot);
+    // The menus' accelerators are the window's.
+    GtkAccelGroup* pAccelGroup = GTK::Menu::getAccelGroup();
+    GSList* pGroups = gtk_accel_groups_from_object(G_OBJECT(m_pWindow));
+    if (!g_slist_find(pGroups, pAccelGroup))
+        gtk_window_add_accel_group(m_pWindow, pAccelGroup);
+    gint iSlotHeight = 0;
+    gtk_widget_get_preferred_height(pSlot, &iSlotHeight, nullptr);
+    if (content.x > 0 && content.y > 0)
+        gtk_window_resize(m_pWindow, content.x, content.y + iSlotHeight);
 }
 
 void WindowImplBase::setWindowIcon(AppModule*, int iId)
@@ -452,6 +488,11 @@ void WindowImplBase::setModified(bool bModified)
 {
     // GTK windows have no document-edited mark; the state is kept for whoever asks.
     m_bModified = bModified;
+}
+
+void* WindowImplBase::getNativeView() const
+{
+    return m_pView;
 }
 
 void* WindowImplBase::getOSHandle() const

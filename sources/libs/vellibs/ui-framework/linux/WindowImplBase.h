@@ -77,7 +77,9 @@ public:
     bool updateOffscreenPicture(const Picture& picture) override;
     bool isVisible() const override;
     void setTitle(const char* pszTitle) override;
-    /// The menu bar goes into the menu slot (`getMenuSlot`) once menus exist; nothing yet.
+    /// Packs the menu bar into the menu slot (`getMenuSlot`) in place of the one there,
+    /// taking it from where it was, and gives the window the menus' accelerators; the
+    /// content keeps its size.
     void setMenu(const HMenuBar& menuBar) override;
     /// A PNG of the module's resources of kind "ICON" at that index; else nothing.
     void setWindowIcon(AppModule* pModule, int iId) override;
@@ -115,6 +117,8 @@ public:
     void textInputResetMarkedRange() override;
     void setModified(bool bModified) override;
     void* getOSHandle() const override;
+    /// The view's `GtkWidget`.
+    void* getNativeView() const override;
     void getRect(GP::Rect& rect, CoordOptions options) const override;
     void setRect(const GP::Rect& rect, CoordOptions options) override;
     /// Moves the frame, or with `bOption` the content, to `position`; the size stays.
