@@ -51,12 +51,16 @@ public:
     }
     void onPaint(PaintContext& context) override
     {
-        drawer.drawPanelItem(*this, context);
+        if (eRolePainted == eRoleBackground)
+            drawer.drawPanelItem(*this, context);
+        else
+            drawer.drawPanelRect(*this, {0, 0, getSize().x, getSize().y}, eRolePainted, context);
         if (!strText.empty())
             drawer.drawTextItem(*this, strText, context, eTextRotationNone);
     }
 
     PanelDrawer drawer;
+    eRole eRolePainted = eRoleBackground;
     std::string strText;
     std::vector<int> collCropWidths;
 };
@@ -99,6 +103,17 @@ TEST_F(PanelDrawing, FillAndBorderCoverTheWidget)
     EXPECT_EQ(pixel(39, 29), kBlue);
     EXPECT_EQ(pixel(1, 1), kRed);
     EXPECT_EQ(pixel(38, 28), kRed);
+}
+
+TEST_F(PanelDrawing, OnlyTheBackgroundRoleHasAPicture)
+{
+    writePicture("p.png", 3, kGreen);
+    spWidget->eRolePainted = eRoleSelectionBackground;
+    show("Button { selection-background-color: #FF0000; foreground-border-color: #0000FF; "
+         "image: url('p.png'); fixed: 1; }\n");
+    EXPECT_EQ(pixel(0, 0), kBlue);
+    EXPECT_EQ(pixel(1, 1), kRed);
+    EXPECT_EQ(pixel(20, 15), kRed);
 }
 
 struct PictureMarginCase
