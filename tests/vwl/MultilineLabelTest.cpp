@@ -223,6 +223,16 @@ const tPaintCase s_paintCases[] = {
 INSTANTIATE_TEST_SUITE_P(MultilineLabel, PaintedLines, ::testing::ValuesIn(s_paintCases),
                          caseName<tPaintCase>);
 
+TEST_F(MultilineLabels, UnderAnInnerMarginLinesRunInTheInnerRectangle)
+{
+    defaultSheet().createDirect("MultilineLabel { " + pitchRule(14) + " }\n");
+    auto sp = show("one\ntwo", {100, 60}, {5, 2, 7, 3});
+    const auto collLines = sp->getPaintedLines();
+    ASSERT_EQ(collLines.size(), 2U);
+    EXPECT_EQ(collLines[0].rect, (Rect{5, 2, 93, 16}));
+    EXPECT_EQ(collLines[1].rect, (Rect{5, 16, 93, 30}));
+}
+
 struct tResizeCase
 {
     const char* pszName;
