@@ -1,6 +1,7 @@
 // Storing and testing attribute conditions, and the built-in attributes.
 #include "vwl/AttibuteSelector.h"
 
+#include "vwl/Bar.h"
 #include "vwl/Widget.h"
 
 #include <cstring>
@@ -36,9 +37,11 @@ AttibuteSelector::tValue getIdText(const Widget& widget)
     return textOf(widget.getId());
 }
 
-/// Bars answer it once they exist; every other widget has no such value.
-AttibuteSelector::tValue getHorizontal(const Widget&)
+/// Only bars have a stacking direction; every other widget has no such value.
+AttibuteSelector::tValue getHorizontal(const Widget& widget)
 {
+    if (const Bar* pBar = dynamic_cast<const Bar*>(&widget))
+        return pBar->isHorizontal();
     return std::monostate();
 }
 
