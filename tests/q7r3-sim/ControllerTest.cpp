@@ -546,14 +546,15 @@ TEST_F(SimulatedControllerTest, SilentManifestationAnswersNothingUntilItsPollTim
         SCOPED_TRACE(int(uAttributes));
         ControllerConfig config = dfuConfig();
         config.uAttributes = uAttributes;
-        config.uManifestTime = 200;
+        // Long enough for the deaf requests below to land inside it on a loaded machine.
+        config.uManifestTime = 1000;
         config.bSilentManifestation = true;
         start(config);
         ASSERT_TRUE(download(config.collExpectedImage, 2048));
         const auto tpManifest = std::chrono::steady_clock::now();
         const tStatus manifest = getStatus();
         ASSERT_EQ(manifest.eState, eDFUState::eManifest);
-        EXPECT_EQ(manifest.uPollTimeout, 200u);
+        EXPECT_EQ(manifest.uPollTimeout, 1000u);
 
         // Deaf to every request, a stall being an answer too.
         std::uint8_t uState = 0;
@@ -565,7 +566,7 @@ TEST_F(SimulatedControllerTest, SilentManifestationAnswersNothingUntilItsPollTim
                   eRequestResult::eNoAnswer);
         EXPECT_EQ(controller().state(), eDFUState::eManifest) << "nothing changed meanwhile";
 
-        std::this_thread::sleep_until(tpManifest + std::chrono::milliseconds(200));
+        std::this_thread::sleep_until(tpManifest + std::chrono::milliseconds(1000));
         if (uAttributes & eManifestationTolerant)
         {
             const tStatus idle = getStatus();
