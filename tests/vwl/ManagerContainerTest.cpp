@@ -1,6 +1,7 @@
 #include "vwl/ManagerContainer.h"
 
 #include "ResourceTestSupport.h"
+#include "StyleLibraryFixture.h"
 #include "TestWidgets.h"
 
 #include "gp/Bundle.h"
@@ -43,31 +44,9 @@ std::string bundleText(const std::string& strName)
 
 /// The library started with the skin search on and a folder "skin" in the current folder,
 /// the test's own: the first request decides on that folder. A texts sink is registered.
-class SkinInCurrentFolder : public ::testing::Test
+class SkinInCurrentFolder : public StyleLibrary
 {
 protected:
-    void SetUp() override
-    {
-        // A skin beside the executables would win over ours, and tests run in parallel.
-        const fs::path besideProgram =
-            fs::path(vel::system::get_current_bundle_path()).parent_path() / "skin";
-        ASSERT_FALSE(fs::exists(fs::symlink_status(besideProgram)))
-            << besideProgram << " must not exist";
-        m_tree.makeFolder("skin/pictures");
-        m_tree.makeFolder("skin/fonts");
-        m_spCurrent = std::make_unique<ScopedCurrentFolder>(m_tree.path());
-        Lib::setSearchSkinDirectory(true);
-        ASSERT_TRUE(Lib::init());
-        m_pContainer = ManagerContainer::get();
-        ASSERT_NE(m_pContainer, nullptr);
-    }
-    void TearDown() override
-    {
-        Lib::deInit();
-        Lib::setSearchSkinDirectory(false);
-        m_spCurrent.reset();
-    }
-
     std::string skinPath(const std::string& strRelative) const
     {
         return (m_tree.path() / "skin" / strRelative).string();
@@ -77,11 +56,6 @@ protected:
         m_tree.writeFile("skin/pictures/" + strName,
                          makePNG(iWidth, iHeight, distinctPixels(iWidth, iHeight, uBase)));
     }
-
-    TemporaryTree m_tree;
-    std::unique_ptr<ScopedCurrentFolder> m_spCurrent;
-    ManagerContainer* m_pContainer = nullptr;
-    TextSink m_sink;
 };
 
 TEST_F(SkinInCurrentFolder, TheLibraryOwnsOneContainer)
