@@ -1,4 +1,4 @@
-// The widget library started on a skin folder of the test's own, for the style-sheet tests.
+// The widget library started on a skin folder of the test's own, for the resource and style tests.
 #pragma once
 
 #include "ResourceTestSupport.h"
