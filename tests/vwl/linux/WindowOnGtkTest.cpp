@@ -4,7 +4,6 @@
 
 #include "vwl/Button.h"
 
-#include "gp/Region.h"
 #include "support/VirtualDisplay.h"
 #include "ui-framework/EventIds.h"
 #include "ui-framework/EventTimerManager.h"
@@ -41,9 +40,11 @@ using Vel::Test::VirtualDisplay;
 namespace
 {
 
+// The built-in sheet's colours: bars, everything else, and anything under the pointer.
 constexpr std::uint32_t kRootColour = 0xFF202020;
 constexpr std::uint32_t kWidgetColour = 0xFFC0C0C0;
 constexpr std::uint32_t kHoverColour = 0xFFD0D0D0;
+constexpr std::uint32_t kBorderColour = 0xFF808080;
 constexpr Point kWindowSize{627, 335};
 
 using Log = std::vector<std::string>;
@@ -84,33 +85,6 @@ private:
     std::string m_strName;
     Log& m_rLog;
     PanelDrawer m_drawer;
-};
-
-/// Fills itself with its colour, or the hover colour while it is the hover widget; logs its
-/// paints by name.
-class FillWidget : public Widget
-{
-public:
-    FillWidget(std::string strName, std::uint32_t uColour, bool bHoverable, Log& rLog)
-        : m_strName(std::move(strName))
-        , m_uColour(uColour)
-        , m_rLog(rLog)
-    {
-        setFlag(eFlagCanOver, bHoverable);
-    }
-
-    vel::symbol getClass() const override { return vel::symbol("FillWidget"); }
-    void onPaint(PaintContext& context) override
-    {
-        m_rLog.push_back(m_strName);
-        const bool bOver = getPane() && getPane()->getOverWidget() == this;
-        context.drawFillRect({0, 0, getSize().x, getSize().y}, bOver ? kHoverColour : m_uColour, 0);
-    }
-
-private:
-    std::string m_strName;
-    std::uint32_t m_uColour;
-    Log& m_rLog;
 };
 
 /// Records the clip of every paint request and counts the ticks it gets.
@@ -227,6 +201,25 @@ protected:
         return iOther;
     }
 
+    /// The pixels of `rect` that are not its panel: the border colour on its one-pixel frame,
+    /// `uFill` inside.
+    static int countOffPanel(const std::vector<std::uint32_t>& collShot, const Rect& rect,
+                             std::uint32_t uFill)
+    {
+        int iOther = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                const bool bFrame =
+                    y == rect.top || y == rect.bottom - 1 || x == rect.left || x == rect.right - 1;
+                iOther += collShot[static_cast<std::size_t>(y) * kWindowSize.x + x] ==
+                                  (bFrame ? kBorderColour : uFill)
+                              ? 0
+                              : 1;
+            }
+        return iOther;
+    }
+
     /// Runs xdotool with `strArguments` after the queued requests have reached the server.
     static bool xdotool(const std::string& strArguments)
     {
@@ -239,8 +232,8 @@ protected:
     Point m_origin;
 };
 
-/// A root in the root colour holding "plain" at (20, 20) and "hover" at (300, 100), both
-/// 100 x 50, both in the widget colour; only "hover" can be hovered.
+/// On the built-in sheet, a root of class "Bar" holding "plain" at (20, 20) and "hover" at
+/// (300, 100), both 100 x 50 and of a class no rule names; only "hover" can be hovered.
 class WindowOnGtkTest : public GtkWindowFixture
 {
 protected:
@@ -259,22 +252,23 @@ protected:
     static constexpr Rect kHoverRect{300, 100, 400, 150};
 
     Log m_log;
-    std::shared_ptr<FillWidget> m_spRoot =
-        std::make_shared<FillWidget>("root", kRootColour, false, m_log);
-    std::shared_ptr<FillWidget> m_spPlain =
-        std::make_shared<FillWidget>("plain", kWidgetColour, false, m_log);
-    std::shared_ptr<FillWidget> m_spHover =
-        std::make_shared<FillWidget>("hover", kWidgetColour, true, m_log);
+    std::shared_ptr<PanelWidget> m_spRoot =
+        std::make_shared<PanelWidget>("Bar", "root", false, m_log);
+    std::shared_ptr<PanelWidget> m_spPlain =
+        std::make_shared<PanelWidget>("TestPanel", "plain", false, m_log);
+    std::shared_ptr<PanelWidget> m_spHover =
+        std::make_shared<PanelWidget>("TestPanel", "hover", true, m_log);
 };
 
 TEST_F(WindowOnGtkTest, ScreenShowsTheWidgetsColours)
 {
     const std::vector<std::uint32_t> collShot = screenshot();
     ASSERT_EQ(collShot.size(), std::size_t(kWindowSize.x) * kWindowSize.y);
-    EXPECT_EQ(countOther(collShot, kPlainRect, kWidgetColour), 0);
-    EXPECT_EQ(countOther(collShot, kHoverRect, kWidgetColour), 0);
-    EXPECT_EQ(countOther(collShot, {0, 0, kWindowSize.x, 20}, kRootColour), 0);
-    EXPECT_EQ(countOther(collShot, {400, 0, kWindowSize.x, kWindowSize.y}, kRootColour), 0);
+    EXPECT_EQ(countOffPanel(collShot, kPlainRect, kWidgetColour), 0);
+    EXPECT_EQ(countOffPanel(collShot, kHoverRect, kWidgetColour), 0);
+    // Everything but the children is the root's panel.
+    EXPECT_EQ(countOffPanel(collShot, {0, 0, kWindowSize.x, kWindowSize.y}, kRootColour),
+              (100 * 50) * 2);
 }
 
 TEST_F(WindowOnGtkTest, HoveringRepaintsOnlyTheHoveredWidgetsRectangle)
@@ -297,8 +291,8 @@ TEST_F(WindowOnGtkTest, HoveringRepaintsOnlyTheHoveredWidgetsRectangle)
         EXPECT_EQ(clip, kHoverRect);
     const std::vector<std::uint32_t> collShot = screenshot();
     ASSERT_EQ(collShot.size(), std::size_t(kWindowSize.x) * kWindowSize.y);
-    EXPECT_EQ(countOther(collShot, kHoverRect, kHoverColour), 0);
-    EXPECT_EQ(countOther(collShot, kPlainRect, kWidgetColour), 0);
+    EXPECT_EQ(countOffPanel(collShot, kHoverRect, kHoverColour), 0);
+    EXPECT_EQ(countOffPanel(collShot, kPlainRect, kWidgetColour), 0);
 }
 
 TEST_F(WindowOnGtkTest, ClosingEndsTheTimerSubscription)
