@@ -1,12 +1,9 @@
-// Painting a 627 x 335 tree of the wizard's shape: a header bar with a title, a body with a
-// wrapped text, a footer bar with three buttons; cairo filling the same panels for comparison.
+// Painting the wizard-shaped tree into the back buffer and ticking it idle; cairo filling the
+// same panels and drawing the same texts for comparison.
+#include "WizardTree.h"
+
 #include "gp/Region.h"
 #include "vwl/BackgroundDrawingCanvas.h"
-#include "vwl/Bar.h"
-#include "vwl/Button.h"
-#include "vwl/Label.h"
-#include "vwl/Lib.h"
-#include "vwl/MultilineLabel.h"
 #include "vwl/Pane.h"
 
 #include "gp/Stream.h"
@@ -29,7 +26,7 @@ using Vel::GP::Rect;
 namespace
 {
 
-constexpr Point kSize{627, 335};
+using Bench::kSize;
 
 class BenchPane : public Pane
 {
@@ -39,60 +36,20 @@ public:
     void setModalKeyInput(bool) override {}
 };
 
-/// The library, the tree and a pane over it, aligned once.
+/// The tree in a pane, aligned once, and the back buffer.
 struct tWizard
 {
     tWizard()
     {
-        Lib::init();
-        spRoot->style(eWidgetAlignmentBottom, "");
-        spRoot->setSize(kSize);
-        spHeader->style(eWidgetAlignmentRight, "");
-        spHeader->setSize({kSize.x, 60});
-        spTitle->style("Update the device firmware", "");
-        spTitle->setSize({400, 40});
-        spHeader->insertChildWidget(spTitle, "title");
-        spBody->setText("The update takes a few minutes. Keep the device connected and do not "
-                        "switch it off until the wizard says it has finished.");
-        spBody->setSize({kSize.x, 215});
-        spFooter->style(eWidgetAlignmentLeft, "");
-        spFooter->setSize({kSize.x, 60});
-        const char* const apszButtons[] = {"Cancel", "Back", "Next"};
-        for (const char* psz : apszButtons)
-        {
-            auto spButton = std::make_shared<Button>();
-            spButton->style(psz, "");
-            spButton->setSize({90, 30});
-            spFooter->insertChildWidget(spButton, psz);
-            collButtons.push_back(spButton);
-        }
-        spRoot->insertChildWidget(spHeader, "header");
-        spRoot->insertChildWidget(spBody, "body");
-        spRoot->insertChildWidget(spFooter, "footer");
         pane.setSize(kSize);
-        pane.setRoot(spRoot, "root");
+        pane.setRoot(tree.spRoot, "root");
         Vel::GP::Region region;
         pane.update(region);
         canvas.onSize(kSize);
     }
-    ~tWizard()
-    {
-        pane.setRoot(nullptr, "root");
-        collButtons.clear();
-        spRoot.reset();
-        spHeader.reset();
-        spTitle.reset();
-        spBody.reset();
-        spFooter.reset();
-        Lib::deInit();
-    }
+    ~tWizard() { pane.setRoot(nullptr, "root"); }
 
-    std::shared_ptr<Bar> spRoot = std::make_shared<Bar>();
-    std::shared_ptr<Bar> spHeader = std::make_shared<Bar>();
-    std::shared_ptr<Label> spTitle = std::make_shared<Label>();
-    std::shared_ptr<MultilineLabel> spBody = std::make_shared<MultilineLabel>();
-    std::shared_ptr<Bar> spFooter = std::make_shared<Bar>();
-    std::vector<std::shared_ptr<Button>> collButtons;
+    Bench::tWizardTree tree;
     BenchPane pane;
     BackgroundDrawingCanvas canvas;
 };
