@@ -2,7 +2,7 @@
 #include "ui-framework/Cursor.h"
 #include "ui-framework/CursorManager.h"
 
-#include "gp/linux/GLibRef.h"
+#include "ui-framework/linux/CairoRef.h"
 
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -12,8 +12,6 @@ namespace Vel::UIA
 
 namespace
 {
-
-using UniqueSurface = GP::DETAIL::UniqueRef<cairo_surface_t, &cairo_surface_destroy>;
 
 struct tStdCursor
 {
@@ -41,7 +39,8 @@ constexpr tStdCursor kStdCursors[CursorManager::kStdCursorCount] = {
 GdkCursor* makeInvisibleCursor(GdkDisplay* pDisplay)
 {
     // A fresh image surface is cleared to transparent black.
-    const UniqueSurface upSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16));
+    const GTK::UniqueCairoSurface upSurface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16));
     if (cairo_surface_status(upSurface.get()) != CAIRO_STATUS_SUCCESS)
         return gdk_cursor_new_for_display(pDisplay, GDK_BLANK_CURSOR);
     return gdk_cursor_new_from_surface(pDisplay, upSurface.get(), 0, 0);
