@@ -42,25 +42,8 @@ struct tConversionCase
     bool bNonText;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<tConversionCase>& testInfo)
-{
-    return testInfo.param.pszName;
-}
-
 /// Key presses as the X server of the tests sends them, over the tables of its keymap.
-class KeyEventConversion : public ::testing::TestWithParam<tConversionCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (!VirtualDisplay::isAvailable())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        ASSERT_TRUE(VirtualDisplay::startGtk()) << VirtualDisplay::getError();
-        m_pTables = std::make_unique<ScopedKeyTables>(nullptr);
-    }
-
-    std::unique_ptr<ScopedKeyTables> m_pTables;
-};
+using KeyEventConversion = Vel::UIA::Test::KeyTablesOnDisplay<tConversionCase>;
 
 constexpr std::uint32_t kShift = eModifierShift;
 constexpr std::uint32_t kLock = eModifierCapsLock;
@@ -144,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         tConversionCase{"Linefeed", GDK_KEY_Linefeed, 109, 0, 0, 0, true},
         tConversionCase{"TwoUnits", 0x1010428, 38, 0, 0, 0, true},
         tConversionCase{"Surrogate", 0x100D800, 38, 0, 0, 0, true}),
-    nameOf);
+    Vel::UIA::Test::caseName<tConversionCase>);
 
 TEST(KeyEventConversionModifiers, StateBitsMapOneToOne)
 {

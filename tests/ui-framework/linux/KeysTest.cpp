@@ -24,25 +24,8 @@ struct tKeyCase
     unsigned uScan;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<tKeyCase>& testInfo)
-{
-    return testInfo.param.pszName;
-}
-
 /// The tables built from the X display's keymap, the one of Xvfb (US, pc105, evdev).
-class KeysOnDisplay : public ::testing::TestWithParam<tKeyCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (!VirtualDisplay::isAvailable())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        ASSERT_TRUE(VirtualDisplay::startGtk()) << VirtualDisplay::getError();
-        m_pTables = std::make_unique<ScopedKeyTables>(nullptr);
-    }
-
-    std::unique_ptr<ScopedKeyTables> m_pTables;
-};
+using KeysOnDisplay = Vel::UIA::Test::KeyTablesOnDisplay<tKeyCase>;
 
 // A German layout at the keys that differ from the US one.
 std::uint32_t germanLayout(unsigned uKeycode)
@@ -149,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         // GDK keycodes are 16-bit; the tables end at 255.
         tKeyCase{"Keycode256", 256, 0, 0}, tKeyCase{"Keycode300", 300, 0, 0},
         tKeyCase{"Keycode65535", 65535, 0, 0}),
-    nameOf);
+    Vel::UIA::Test::caseName<tKeyCase>);
 
 TEST(Keys, InitBuildsOnceAndDeInitEmptiesOnlyTheReverseMap)
 {

@@ -1,11 +1,16 @@
 // The key tables of a test, built afresh from a chosen layout.
 #pragma once
 
+#include "support/VirtualDisplay.h"
 #include "ui-framework/linux/Keys.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 
 namespace Vel::UIA::Test
 {
@@ -42,5 +47,29 @@ private:
     bool m_bInit = DETAIL::Keys::s_bInit;
     DETAIL::Keys::LayoutFunction m_pfnLayout = DETAIL::Keys::s_pfnLayout;
 };
+
+/// Table cases over the key tables built from the X display's keymap, the one of Xvfb (US,
+/// pc105, evdev).
+template <typename T>
+class KeyTablesOnDisplay : public ::testing::TestWithParam<T>
+{
+protected:
+    void SetUp() override
+    {
+        if (!Vel::Test::VirtualDisplay::isAvailable())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(Vel::Test::VirtualDisplay::startGtk()) << Vel::Test::VirtualDisplay::getError();
+        m_pTables = std::make_unique<ScopedKeyTables>(nullptr);
+    }
+
+    std::unique_ptr<ScopedKeyTables> m_pTables;
+};
+
+/// Names parameterised cases after their table rows.
+template <typename T>
+std::string caseName(const ::testing::TestParamInfo<T>& testInfo)
+{
+    return testInfo.param.pszName;
+}
 
 } // namespace Vel::UIA::Test
