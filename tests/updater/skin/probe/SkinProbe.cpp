@@ -195,6 +195,11 @@ int main(int argc, char** argv)
             render(page.pszName);
         }
         showPage(tree, s_pages[2], 2);
+        pane.setOver(tree.spQuit);
+        render("buttons-over");
+        pane.setOver(tree.spAction);
+        render("buttons-over-focused");
+        pane.resetOverAndDown();
         tree.spOverlay->setPos({0, 0});
         tree.spOverlay->setSize({627, 335});
         tree.spOverlay->setMargin({88, 30, 89, 31});
