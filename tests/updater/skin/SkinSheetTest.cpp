@@ -48,7 +48,9 @@ TEST_F(SkinSheet, LoadsWithoutAMessage)
 
 TEST_F(SkinSheet, LaysOutTheWizardWithoutAContradiction)
 {
-    showTree();
+    SkinWizard& wizard = showWizard(ePage::UpdateAvailable);
+    wizard.wizard().showAbout();
+    wizard.update();
     EXPECT_EQ(m_collTexts, std::vector<std::string>());
 }
 
