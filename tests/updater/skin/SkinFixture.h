@@ -26,18 +26,21 @@
 namespace Vel::SkinTest
 {
 
-/// The folder that holds the built "skin".
+/// The folder that holds the built "skin": the build's resources folder.
 inline const char* const kResourcesDir = PQ7R3_SKIN_RESOURCES_DIR;
 
-/// The skin is found as a folder "skin" in the current folder, the build's resources folder,
-/// as the program finds a skin beside it.
+/// The skin is found where the program finds it: in the resources folder beside the folder
+/// of the executable. The current folder is an empty one, so no "skin" there takes over.
 class SkinLibrary : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(kResourcesDir);
+        m_empty = boost::filesystem::temp_directory_path() /
+                  boost::filesystem::unique_path("skin-test-%%%%-%%%%-%%%%");
+        boost::filesystem::create_directory(m_empty);
+        boost::filesystem::current_path(m_empty);
         m_registration = VWL::StyleSheetErrorsLogSource::addSink(
             [this](std::string strText) { m_collTexts.push_back(std::move(strText)); });
         VWL::Lib::setSearchSkinDirectory(true);
@@ -51,6 +54,8 @@ protected:
         VWL::Lib::setSearchSkinDirectory(false);
         m_registration.reset();
         boost::filesystem::current_path(m_previous);
+        boost::system::error_code error;
+        boost::filesystem::remove(m_empty, error);
     }
 
     /// The wizard on its pane, led to the page.
@@ -67,6 +72,7 @@ protected:
 
 private:
     boost::filesystem::path m_previous;
+    boost::filesystem::path m_empty;
 };
 
 /// What the painters draw a widget with, as its drawing cache resolves it now.

@@ -2,6 +2,7 @@
 // readable, and the wizard laid out on it without a layout contradiction.
 #include "SkinFixture.h"
 
+#include "gp/Bundle.h"
 #include "ui-framework/Font.h"
 #include "ui-framework/PictureProperties.h"
 #include "vwl/LazyPicture.h"
@@ -38,6 +39,13 @@ std::vector<std::pair<std::string, std::string>> sheetUrls()
 }
 
 using SkinSheet = SkinLibrary;
+
+TEST_F(SkinSheet, IsBuiltWhereTheProgramLooks)
+{
+    namespace fs = boost::filesystem;
+    EXPECT_EQ(fs::canonical(vel::system::get_current_bundle_resources_path()),
+              fs::canonical(kResourcesDir));
+}
 
 TEST_F(SkinSheet, LoadsWithoutAMessage)
 {
