@@ -95,6 +95,10 @@ TEST(SimCommandLineTest, BadOptionsAreRefused)
         {"--boot-loader-release", "10000", "--", "true"},
         {"--silent-manifestation=1", "--", "true"},
         {"--poll-timeout", "-1", "--", "true"},
+        {"--plug-delay", "soon", "--", "true"},
+        {"--return-delay", "-1", "--", "true"},
+        {"--return-delay", "Never", "--", "true"},
+        {"--announce=1", "--", "true"},
         {"--report"},
     };
     for (const auto& collArgs : collCases)
@@ -103,5 +107,36 @@ TEST(SimCommandLineTest, BadOptionsAreRefused)
         std::string strError;
         EXPECT_FALSE(parse(collArgs, commandLine, strError)) << collArgs[0];
         EXPECT_FALSE(strError.empty());
+    }
+}
+
+TEST(SimCommandLineTest, PlugAndReturnDelays)
+{
+    struct tCase
+    {
+        std::vector<std::string> collArgs;
+        std::uint32_t uPlugDelay;
+        std::optional<std::uint32_t> uReturnDelay;
+        bool bNoReturnAfterUpdate;
+    };
+    const tCase aCases[] = {
+        {{}, 0, std::nullopt, false},
+        {{"--plug-delay", "2500"}, 2500, std::nullopt, false},
+        {{"--return-delay", "3000"}, 0, 3000, false},
+        {{"--return-delay=never"}, 0, std::nullopt, true},
+        {{"--return-delay", "never", "--return-delay", "0"}, 0, 0, false},
+        {{"--return-delay", "40", "--return-delay", "never"}, 0, std::nullopt, true},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(testing::PrintToString(test.collArgs));
+        auto collArgs = test.collArgs;
+        collArgs.insert(collArgs.end(), {"--", "true"});
+        tCommandLine commandLine;
+        std::string strError;
+        ASSERT_TRUE(parse(collArgs, commandLine, strError)) << strError;
+        EXPECT_EQ(commandLine.config.uPlugDelay, test.uPlugDelay);
+        EXPECT_EQ(commandLine.config.uReturnDelay, test.uReturnDelay);
+        EXPECT_EQ(commandLine.config.bNoReturnAfterUpdate, test.bNoReturnAfterUpdate);
     }
 }

@@ -668,3 +668,78 @@ TEST_F(SimulatedControllerTest, UpdatedConfigurationFaultShowsOnlyInTheNewApplic
     std::vector<std::uint8_t> coll(255);
     EXPECT_EQ(request(0x80, 0x06, 0x0200, 255, coll.data()).eResult, eRequestResult::eStall);
 }
+
+TEST_F(SimulatedControllerTest, PlugDelayKeepsTheControllerAwayUntilItRunsOut)
+{
+    ControllerConfig config = ControllerFixture::testConfig();
+    config.uPlugDelay = 600000;
+    start(config);
+    EXPECT_FALSE(controller().isPlugged());
+    EXPECT_TRUE(m_port.events().empty());
+    m_pController.reset();
+    EXPECT_TRUE(m_port.events().empty()) << "a controller never plugged in is never removed";
+
+    config.uPlugDelay = 5;
+    config.bStartInDFUMode = true;
+    start(config);
+    ASSERT_TRUE(controller().waitUntilPlugged(true, kWait));
+    ASSERT_EQ(m_port.events().size(), 1u);
+    EXPECT_EQ(descriptorWord(10), 0x4B62);
+}
+
+// The return to application mode after an update is the new firmware's boot: the return
+// delay applies to it alone, and "never" leaves the controller off the bus for good. Any
+// other way out of DFU mode keeps the re-enumeration delay.
+TEST_F(SimulatedControllerTest, ReturnDelayTimesOnlyTheBootIntoTheNewFirmware)
+{
+    struct tCase
+    {
+        const char* pszName;
+        bool bAcceptImage;
+        std::optional<std::uint32_t> uReturnDelay;
+        bool bNever;
+        bool bComesBackSoon;
+    };
+    const tCase aCases[] = {
+        {"accepted, short return delay", true, 5, false, true},
+        {"accepted, long return delay", true, 600000, false, false},
+        {"accepted, never", true, std::nullopt, true, false},
+        {"refused, long return delay", false, 600000, false, true},
+        {"refused, never", false, std::nullopt, true, true},
+    };
+    for (const tCase& test : aCases)
+    {
+        SCOPED_TRACE(test.pszName);
+        ControllerConfig config = dfuConfig();
+        config.uReturnDelay = test.uReturnDelay;
+        config.bNoReturnAfterUpdate = test.bNever;
+        start(config);
+        auto collImage = config.collExpectedImage;
+        if (!test.bAcceptImage)
+            collImage[7] ^= 0xFF;
+        ASSERT_TRUE(download(collImage, 2048));
+        getStatus();
+        getStatus();
+        ASSERT_EQ(controller().imageAccepted(), test.bAcceptImage);
+        EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
+        if (test.bComesBackSoon)
+        {
+            // Off the bus only for the re-enumeration delay: too short to be caught between
+            // unplug and plug, so the return to application mode is what shows it.
+            ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
+            EXPECT_EQ(controller().release(), test.bAcceptImage ? 0x0027 : 0x0026);
+        }
+        else
+        {
+            ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
+            // Twenty times the re-enumeration delay: long enough to catch a delay ignored.
+            EXPECT_FALSE(controller().waitUntilPlugged(false, std::chrono::milliseconds(100)));
+            EXPECT_EQ(request(0xA1, eGetStatus, 0, 6).eResult, eRequestResult::eGone);
+        }
+        if (test.bNever)
+        {
+            EXPECT_TRUE(controller().waitUntilSettled(kWait)) << "no plug left to come";
+        }
+        m_pController.reset();
+    }
+}

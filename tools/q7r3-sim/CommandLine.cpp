@@ -103,6 +103,8 @@ CRC-32, and the controller's final mode and release. The controller is a strict 
 
 Report:
   --report FILE            write the report to FILE (default: standard error)
+  --announce               say on standard error what plugs in when the controller first
+                           plugs in (ids, release, serial number)
 
 Identity:
   --image FILE             the image the controller accepts (default: the build's image)
@@ -136,6 +138,11 @@ Timing (milliseconds):
   --reenumerate-delay MS   time off the bus when switching modes (default 50)
   --self-reset-delay MS    from dfuMANIFEST-WAIT-RESET to the controller's own reset
                            (default 10)
+  --plug-delay MS          plug the controller in MS after the command started (default 0:
+                           before it starts)
+  --return-delay MS|never  after an accepted image, from leaving DFU mode to being back in
+                           application mode (default: the re-enumeration delay); never:
+                           the new firmware does not boot and the controller stays away
 
 Faults:
   --stall KIND:N           stall the N-th request of KIND (counted from 1)
@@ -252,6 +259,20 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
          { return parseBounded(s, config.uReenumerationDelay, 3600000); }},
         {"--self-reset-delay",
          [&](const std::string& s) { return parseBounded(s, config.uSelfResetDelay, 3600000); }},
+        {"--plug-delay",
+         [&](const std::string& s) { return parseBounded(s, config.uPlugDelay, 3600000); }},
+        {"--return-delay",
+         [&](const std::string& s)
+         {
+             config.uReturnDelay.reset();
+             config.bNoReturnAfterUpdate = s == "never";
+             if (config.bNoReturnAfterUpdate)
+                 return true;
+             std::uint32_t u = 0;
+             const bool bOK = parseBounded(s, u, 3600000);
+             config.uReturnDelay = u;
+             return bOK;
+         }},
         {"--stall", [&](const std::string& s)
          { return parseRequestFault(s, eRequestFaultAction::eStall, config); }},
         {"--no-answer", [&](const std::string& s)
@@ -332,6 +353,7 @@ bool parseCommandLine(int argc, char** argv, tCommandLine& commandLine, std::str
         {"--no-return", [&] { config.bNoReturnAfterDetach = true; }},
         {"--silent-manifestation", [&] { config.bSilentManifestation = true; }},
         {"--no-boot-after-failed-download", [&] { config.bNoBootAfterFailedDownload = true; }},
+        {"--announce", [&] { commandLine.bAnnounce = true; }},
         {"--help", [&] { commandLine.bHelp = true; }},
     };
 

@@ -17,6 +17,8 @@ struct tCommandLine
     /// Empty: the controller expects the image the build embeds.
     std::string strImageFile;
     std::vector<std::string> collCommand;
+    /// Name the controller on standard error when it first plugs in.
+    bool bAnnounce = false;
     bool bHelp = false;
 };
 

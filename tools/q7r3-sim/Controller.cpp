@@ -70,8 +70,12 @@ Controller::Controller(ControllerConfig config, IBusPort& port)
 {
     m_uRelease = m_config.uRelease;
     m_strSerialNumber = m_config.strSerialNumber.value_or(std::string());
-    plugNow(m_config.bStartInDFUMode);
+    if (m_config.uPlugDelay == 0)
+        plugNow(m_config.bStartInDFUMode);
     m_eventThread = std::thread([this] { eventLoop(); });
+    if (m_config.uPlugDelay != 0)
+        schedule(std::chrono::milliseconds(m_config.uPlugDelay),
+                 [this] { plugNow(m_config.bStartInDFUMode); });
 }
 
 Controller::~Controller()
@@ -149,6 +153,13 @@ void Controller::leaveBus(bool bBackInDFUMode, bool bForever)
 {
     if (!m_bOnBus)
         return;
+    // Leaving DFU mode with an accepted image is the reboot into the new firmware.
+    std::uint32_t uDelay = m_config.uReenumerationDelay;
+    if (m_bDFUMode && !bBackInDFUMode && m_bImageAccepted)
+    {
+        uDelay = m_config.uReturnDelay.value_or(uDelay);
+        bForever = bForever || m_config.bNoReturnAfterUpdate;
+    }
     m_bOnBus = false;
     if (bForever)
         m_bGoneForever = true;
@@ -164,7 +175,7 @@ void Controller::leaveBus(bool bBackInDFUMode, bool bForever)
                  m_cvBus.notify_all();
              });
     if (!bForever)
-        schedule(std::chrono::milliseconds(m_config.uReenumerationDelay),
+        schedule(std::chrono::milliseconds(uDelay),
                  [this, bBackInDFUMode] { plugNow(bBackInDFUMode); });
 }
 

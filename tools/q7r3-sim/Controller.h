@@ -52,10 +52,10 @@ public:
     virtual void unplug(unsigned uSession) = 0;
 };
 
-/// One simulated controller. It plugs itself into its port on construction and leaves the
-/// bus on destruction. Requests may come from any thread (umockdev's worker thread in
-/// practice); delayed behaviour (re-enumeration, the end of manifestation, the self reset)
-/// runs on the controller's own event thread. The port must outlive the controller.
+/// One simulated controller. It plugs itself into its port on construction (or the plug delay
+/// later) and leaves the bus on destruction. Requests may come from any thread (umockdev's worker
+/// thread in practice); delayed behaviour (re-enumeration, the end of manifestation, the self
+/// reset) runs on the controller's own event thread. The port must outlive the controller.
 class Controller
 {
 public:
@@ -115,7 +115,8 @@ private:
     void record(const tSetupPacket& setup, eRequestKind eKind, const tAnswer& answer);
 
     /// Takes the controller off the bus now and, unless `bForever`, back after the
-    /// re-enumeration delay in the given mode. Call with the lock held.
+    /// re-enumeration delay in the given mode (after the return delay, or never, when it
+    /// leaves DFU mode with an accepted image). Call with the lock held.
     void leaveBus(bool bBackInDFUMode, bool bForever);
     void plugNow(bool bDFUMode);
     tIdentity identity() const;

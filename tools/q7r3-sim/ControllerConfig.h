@@ -80,6 +80,8 @@ struct ControllerConfig
     std::uint8_t uMaxPacketSize0 = 64;
     /// Plug in already in DFU mode (as left by an interrupted update).
     bool bStartInDFUMode = false;
+    /// From the controller's start to its first plug; 0 plugs it in at once.
+    std::uint32_t uPlugDelay = 0;
 
     /// bwPollTimeout reported while a block is being written.
     std::uint32_t uPollTimeout = 5;
@@ -94,6 +96,9 @@ struct ControllerConfig
     std::uint32_t uReenumerationDelay = 50;
     /// From entering dfuMANIFEST-WAIT-RESET to the controller's own reset.
     std::uint32_t uSelfResetDelay = 10;
+    /// From leaving DFU mode with an accepted image to being back in application mode (the
+    /// reboot into the new firmware); unset means the re-enumeration delay.
+    std::optional<std::uint32_t> uReturnDelay;
     /// Largest image the controller's memory holds; a block beyond it fails with errADDRESS.
     std::uint32_t uMemorySize = 0x40000;
 
@@ -111,6 +116,9 @@ struct ControllerConfig
     std::optional<unsigned> uIdleAtBlock;
     /// After leaving application mode the controller never comes back.
     bool bNoReturnAfterDetach = false;
+    /// The new firmware never boots: after an accepted image the controller leaves DFU mode
+    /// and stays off the bus.
+    bool bNoReturnAfterUpdate = false;
     /// The controller comes back in DFU mode with this serial number.
     std::optional<std::string> strReturnSerialNumber;
     /// The controller is pulled off the bus when this data block (0-based) arrives.

@@ -6,6 +6,8 @@
 #include "Report.h"
 #include "SimulatedBus.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,6 +71,38 @@ bool readFile(const std::string& strPath, std::vector<std::uint8_t>& coll)
     coll.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+/// The bus with, on request, one line on standard error naming the controller when it first
+/// plugs in (the demo shows what the updater is about to find).
+class AnnouncingPort : public Vel::Q7R3Sim::IBusPort
+{
+public:
+    AnnouncingPort(Vel::Q7R3Sim::IBusPort& bus, bool bAnnounce)
+        : m_bus(bus)
+        , m_bPending(bAnnounce)
+    {
+    }
+
+    void plug(Vel::Q7R3Sim::Controller& controller, unsigned uSession,
+              const std::vector<std::uint8_t>& collDescriptors) override
+    {
+        m_bus.plug(controller, uSession, collDescriptors);
+        if (!m_bPending.exchange(false) || collDescriptors.size() < 14)
+            return;
+        const auto word = [&](std::size_t u)
+        { return static_cast<unsigned>(collDescriptors[u] | (collDescriptors[u + 1] << 8)); };
+        const std::string strSerial = controller.serialNumber();
+        std::fprintf(stderr, "q7r3-sim: plugged in %04x:%04x release %04x serial %s (%s mode)\n",
+                     word(8), word(10), word(12),
+                     strSerial.empty() ? "none" : ("\"" + strSerial + "\"").c_str(),
+                     controller.isDFUMode() ? "DFU" : "application");
+    }
+    void unplug(unsigned uSession) override { m_bus.unplug(uSession); }
+
+private:
+    Vel::Q7R3Sim::IBusPort& m_bus;
+    std::atomic<bool> m_bPending;
+};
 
 /// Starts the command and waits for it; answers its exit status (128 + signal when killed).
 int runCommand(const std::vector<std::string>& collCommand)
@@ -143,11 +177,14 @@ int main(int argc, char** argv)
     try
     {
         SimulatedBus bus;
-        Controller controller(config, bus);
+        AnnouncingPort port(bus, commandLine.bAnnounce);
+        Controller controller(config, port);
         iExit = runCommand(commandLine.collCommand);
         // A re-enumeration the command set off still counts for the final state.
         const auto settle = std::chrono::milliseconds(
-            10000 + config.uReenumerationDelay + config.uSelfResetDelay + config.uManifestTime);
+            10000 + config.uPlugDelay +
+            std::max(config.uReenumerationDelay, config.uReturnDelay.value_or(0)) +
+            config.uSelfResetDelay + config.uManifestTime);
         controller.waitUntilSettled(settle);
 
         if (commandLine.strReportFile.empty())

@@ -1,6 +1,7 @@
 // The libusb half of a USB device handle: opening, descriptors, strings and requests.
 #include "usb-devices/linux/USBDeviceOSImpl.h"
 
+#include "usb-devices/linux/USBAccessNotice.h"
 #include "usb-devices/linux/USBServiceTable.h"
 #include "usb-devices/linux/USBStatus.h"
 
@@ -233,6 +234,8 @@ DETAIL::USBDeviceOSImpl::getUSBDeviceInterfaceFor(unsigned uService)
         return nullptr;
     libusb_device_handle* pHandle = nullptr;
     const int iResult = libusb_open(pDevice, &pHandle);
+    if (iResult == LIBUSB_ERROR_ACCESS)
+        noteAccessDenied(pDevice);
     libusb_unref_device(pDevice); // the open handle keeps its own reference
     if (iResult != LIBUSB_SUCCESS)
     {

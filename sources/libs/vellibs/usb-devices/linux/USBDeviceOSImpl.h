@@ -40,8 +40,9 @@ public:
     DeviceInterface* getDeviceInterface() const { return m_pDeviceInterface; }
 
     /// Opens a device interface for a service; null for an unknown service (silently) or
-    /// when libusb cannot open the device (with a message on standard output). Close it
-    /// with `releaseUSBDeviceInterface`.
+    /// when libusb cannot open the device (with a message on standard output; a controller
+    /// this user may not open is also explained on standard error, see USBAccessNotice.h).
+    /// Close it with `releaseUSBDeviceInterface`.
     static DeviceInterface* getUSBDeviceInterfaceFor(unsigned uService);
     static void releaseUSBDeviceInterface(DeviceInterface* pInterface);
     /// Ids and release from the cached device descriptor; with texts also the three
