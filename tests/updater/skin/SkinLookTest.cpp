@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,6 +236,24 @@ TEST_P(PageFit, MessageFitsTheInfoPanelAndNothingIsCut)
     EXPECT_EQ(strPainted, message.getText());
     expectWhollyVisible(wizard.wizard());
     EXPECT_EQ(wizard.wizard().getSize(), kContentSize);
+}
+
+// The overlay and the message's centring take the wizard's rectangle and the panel's top as
+// they are: the skin keeps those margins at 0.
+TEST_F(SkinLook, AboutPanelAndMessageAreCentred)
+{
+    SkinWizard& wizard = showWizard(ePage::UpdateAvailable);
+    const VWL::Widget& panel = wizard.find("FirmwareUpdaterInfoPanel");
+    const VWL::Widget& message = wizard.find("FirmwareUpdaterInfoPanelLabel");
+    const int iPanelMiddle = 2 * panel.getAbsolutePos().y + panel.getSize().y;
+    const int iMessageMiddle = 2 * message.getAbsolutePos().y + message.getSize().y;
+    EXPECT_LE(std::abs(iPanelMiddle - iMessageMiddle), 1);
+
+    wizard.wizard().showAbout();
+    wizard.update();
+    const VWL::Widget& about = wizard.find("FirmwareUpdaterOverlayPanel");
+    EXPECT_EQ(about.getAbsolutePos(), (GP::Point{88, 30}));
+    EXPECT_EQ(about.getSize(), (GP::Point{450, 274}));
 }
 
 const tPageCase s_pageCases[] = {

@@ -9,6 +9,7 @@
 #include "vwl/BackgroundDrawingCanvas.h"
 #include "vwl/Button.h"
 #include "vwl/Lib.h"
+#include "vwl/MultilineLabel.h"
 #include "vwl/StyleSheetErrorsLogSource.h"
 #include "vwl/StyleSheetManager.h"
 
@@ -133,7 +134,11 @@ int main(int argc, char** argv)
             std::cerr << "cannot write " << strPath << "\n";
             iResult = 1;
         }
-        std::cout << strPath << "\n";
+        const auto& message =
+            static_cast<const VWL::MultilineLabel&>(wizard.find("FirmwareUpdaterInfoPanelLabel"));
+        std::cout << strPath << ": message of " << message.getPaintedLines().size() << " lines, "
+                  << message.getSize().y << " px high in a panel of "
+                  << wizard.find("FirmwareUpdaterInfoPanel").getSize().y << " px\n";
     }
     VWL::Lib::deInit();
     return iResult;
