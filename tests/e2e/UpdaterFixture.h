@@ -1,8 +1,8 @@
 // The fixture of the end-to-end cases: one session per case, named after it.
 #pragma once
 
-#include "UpdaterLayout.h"
-#include "UpdaterSession.h"
+#include "e2e/harness/UpdaterLayout.h"
+#include "e2e/harness/UpdaterSession.h"
 
 #include <gtest/gtest.h>
 

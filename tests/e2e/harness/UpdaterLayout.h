@@ -2,8 +2,8 @@
 // (the menu bar included), as the reference pictures show them.
 #pragma once
 
-#include "Screenshot.h"
-#include "UpdaterSession.h"
+#include "e2e/harness/Screenshot.h"
+#include "e2e/harness/UpdaterSession.h"
 
 namespace Vel::Test::UpdaterLayout
 {

@@ -1,7 +1,7 @@
 // Running and driving the updater in an Xvfb of the case's own.
-#include "UpdaterSession.h"
+#include "e2e/harness/UpdaterSession.h"
 
-#include "UpdaterLayout.h"
+#include "e2e/harness/UpdaterLayout.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -36,11 +36,6 @@ std::string readFile(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string referencePath(const std::string& strPage)
-{
-    return std::string(VEL_E2E_REFERENCE_DIR) + "/" + strPage + ".png";
 }
 
 std::vector<tPixelRect> masks()
@@ -100,6 +95,16 @@ std::string UpdaterSession::realProgram()
     return VEL_E2E_REAL_PROGRAM;
 }
 
+bool UpdaterSession::showsPage(const Screenshot& shot, const Screenshot& reference)
+{
+    return shot.countDifferences(reference, masks()) <= kAllowedDifferences;
+}
+
+std::string UpdaterSession::referencePath(const std::string& strPage)
+{
+    return std::string(VEL_E2E_REFERENCE_DIR) + "/" + strPage + ".png";
+}
+
 bool UpdaterSession::isUpdatingReferences()
 {
     const char* pszUpdate = std::getenv("PQ7R3_E2E_UPDATE");
@@ -130,7 +135,7 @@ bool UpdaterSession::startDisplay()
     return true;
 }
 
-bool UpdaterSession::start(const std::vector<std::string>& collCommand)
+bool UpdaterSession::startCommand(const std::vector<std::string>& collCommand)
 {
     if (m_display.getDisplayName().empty())
         return fail("the display is not started");
@@ -147,12 +152,12 @@ bool UpdaterSession::startUnderSimulator(const std::vector<std::string>& collOpt
     collCommand.insert(collCommand.end(), collOptions.begin(), collOptions.end());
     collCommand.push_back("--");
     collCommand.push_back(strProgram);
-    return start(collCommand);
+    return startCommand(collCommand);
 }
 
 bool UpdaterSession::startAlone(const std::string& strProgram)
 {
-    return start({strProgram});
+    return startCommand({strProgram});
 }
 
 ChildProgram::tResult UpdaterSession::xdotool(const std::vector<std::string>& collArguments) const
@@ -194,6 +199,32 @@ bool UpdaterSession::waitForWindow()
         std::this_thread::sleep_for(50ms);
     }
     return fail("no window \"PQ7R3 Updater\" within the time-out");
+}
+
+std::optional<std::chrono::steady_clock::time_point>
+UpdaterSession::waitForFirstFrame(const std::string& strName,
+                                  const std::function<bool(const Screenshot&)>& fnPainted)
+{
+    const auto end = std::chrono::steady_clock::now() + kWindowLimit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (m_uWindow == 0)
+            m_uWindow = m_grabber.findWindow(strName).value_or(0);
+        if (m_uWindow != 0)
+        {
+            std::optional<Screenshot> shot = m_grabber.grab(m_uWindow);
+            const auto seen = std::chrono::steady_clock::now();
+            if (shot && fnPainted(*shot))
+            {
+                m_lastPage = std::move(shot);
+                return seen;
+            }
+        }
+        if (programEnded())
+            return failed("the program ended before its first frame");
+        std::this_thread::sleep_for(1ms);
+    }
+    return failed("no painted window " + strName + " within the time-out");
 }
 
 std::string UpdaterSession::nextShotPath(const std::string& strPage, const char* pszSuffix)

@@ -1,5 +1,5 @@
 // XGetImage of a window, in the window's own pixels.
-#include "WindowGrabber.h"
+#include "e2e/harness/WindowGrabber.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -89,6 +89,40 @@ std::optional<Screenshot> WindowGrabber::grab(unsigned long uWindow)
     Screenshot shot(pImage->width, pImage->height, std::move(coll));
     XDestroyImage(pImage);
     return shot;
+}
+
+std::optional<unsigned long> WindowGrabber::findWindow(const std::string& strName)
+{
+    if (!m_pConnection || !m_pConnection->pDisplay)
+        return std::nullopt;
+    Display* pDisplay = m_pConnection->pDisplay;
+    g_bXError = false;
+    Window root = 0;
+    Window parent = 0;
+    Window* pChildren = nullptr;
+    unsigned uCount = 0;
+    if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &uCount))
+        return std::nullopt;
+    std::optional<unsigned long> found;
+    // Without a window manager the top-level windows are the root's own children.
+    for (unsigned u = 0; u < uCount && !found; ++u)
+    {
+        char* pszName = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(pDisplay, pChildren[u], &pszName) && pszName)
+        {
+            if (strName == pszName && XGetWindowAttributes(pDisplay, pChildren[u], &attributes) &&
+                attributes.map_state == IsViewable)
+                found = pChildren[u];
+            XFree(pszName);
+        }
+    }
+    if (pChildren)
+        XFree(pChildren);
+    XSync(pDisplay, False);
+    if (g_bXError)
+        return std::nullopt;
+    return found;
 }
 
 std::optional<tPixelRect> WindowGrabber::getGeometry(unsigned long uWindow)

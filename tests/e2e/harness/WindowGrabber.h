@@ -1,7 +1,7 @@
 // Pictures of windows of one X display, taken with XGetImage.
 #pragma once
 
-#include "Screenshot.h"
+#include "e2e/harness/Screenshot.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +26,8 @@ public:
     void close();
     /// The window's whole picture; none while it is not viewable or is gone.
     std::optional<Screenshot> grab(unsigned long uWindow);
+    /// A shown top-level window named exactly strName; none while there is none.
+    std::optional<unsigned long> findWindow(const std::string& strName);
     /// The window's position on the screen; none when it is gone.
     std::optional<tPixelRect> getGeometry(unsigned long uWindow);
 

@@ -1,5 +1,5 @@
 // Reading, writing and comparing window pictures.
-#include "Screenshot.h"
+#include "e2e/harness/Screenshot.h"
 
 #include "gp/linux/GLibRef.h"
 

@@ -1,5 +1,5 @@
 // Starting, waiting for and ending the programs of an end-to-end case.
-#include "ChildProgram.h"
+#include "e2e/harness/ChildProgram.h"
 
 #include <csignal>
 #include <fcntl.h>

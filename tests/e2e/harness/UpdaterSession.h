@@ -3,14 +3,15 @@
 // with each page's reference picture.
 #pragma once
 
-#include "ChildProgram.h"
-#include "Screenshot.h"
-#include "SimulatorReport.h"
-#include "WindowGrabber.h"
+#include "e2e/harness/ChildProgram.h"
+#include "e2e/harness/Screenshot.h"
+#include "e2e/harness/SimulatorReport.h"
+#include "e2e/harness/WindowGrabber.h"
 
 #include "support/XvfbServer.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     static std::string realProgram();
     /// Whether reference pictures are being written rather than compared.
     static bool isUpdatingReferences();
+    /// Whether shot shows the page of `reference`, the wheel masked.
+    static bool showsPage(const Screenshot& shot, const Screenshot& reference);
+    /// Where the reference picture of strPage lives.
+    static std::string referencePath(const std::string& strPage);
 
     /// Starts the display; whether it runs (see getError otherwise).
     bool startDisplay();
@@ -58,8 +63,16 @@ public:
                              const std::string& strProgram = testProgram());
     /// Starts strProgram with no controller plugged in (and no testbed at all).
     bool startAlone(const std::string& strProgram = testProgram());
+    /// Starts a command line as it is (argv[0] a path).
+    bool startCommand(const std::vector<std::string>& collCommand);
     /// Waits for the main window "PQ7R3 Updater" to be shown.
     bool waitForWindow();
+
+    /// Polls as fast as it can for a shown window named strName whose picture fnPainted
+    /// accepts (the window is then also the one the clicks go to); the time it was seen.
+    std::optional<std::chrono::steady_clock::time_point>
+    waitForFirstFrame(const std::string& strName,
+                      const std::function<bool(const Screenshot&)>& fnPainted);
 
     /// Waits until the window shows strPage (a reference's name), wheel masked.
     bool waitForPage(const std::string& strPage);
@@ -96,7 +109,6 @@ public:
     const std::string& getOutputFolder() const { return m_strOutput; }
 
 private:
-    bool start(const std::vector<std::string>& collCommand);
     bool fail(const std::string& strWhy);
     std::nullopt_t failed(const std::string& strWhy);
     bool takeNewReference(const std::string& strPage);

@@ -42,6 +42,13 @@ public:
     /// channel (antialiasing may vary in the last bits); every pixel when the sizes differ.
     std::size_t countDifferences(const Screenshot& other,
                                  const std::vector<tPixelRect>& collMasks) const;
+    /// The pixel as 0xRRGGBB.
+    unsigned long getPixel(int iX, int iY) const
+    {
+        const std::size_t uOffset = (std::size_t(iY) * m_iWidth + iX) * 3;
+        return (static_cast<unsigned long>(m_collRGB[uOffset]) << 16) |
+               (static_cast<unsigned long>(m_collRGB[uOffset + 1]) << 8) | m_collRGB[uOffset + 2];
+    }
     /// Whether every pixel has one colour (a window not painted yet).
     bool isUniform() const;
     /// Whether some pixel inside rect differs from other's; true when the sizes differ.

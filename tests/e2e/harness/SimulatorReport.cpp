@@ -1,5 +1,5 @@
 // Parsing q7r3-sim's report.
-#include "SimulatorReport.h"
+#include "e2e/harness/SimulatorReport.h"
 
 #include <sstream>
 
