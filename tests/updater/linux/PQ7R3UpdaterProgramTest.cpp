@@ -1,0 +1,158 @@
+// The updater run as a program on the tests' display, outside the simulated controller
+// (nothing plugged in): its window, its endings, a second copy and the test-image notice.
+#include "ProbeProcess.h"
+#include "UpdaterTestSupport.h"
+
+#include "support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using Vel::Test::TemporaryFolder;
+using Vel::Test::VirtualDisplay;
+using Vel::UIA::Test::ProbeProcess;
+
+namespace
+{
+
+constexpr const char* kTitle = "PQ7R3 Updater";
+constexpr const char* kTestImageNotice =
+    "PQ7R3 Updater: this build carries a generated TEST firmware image, for the simulated "
+    "controller only; never flash it onto a real controller\n";
+
+/// What a shell command printed, without the last line end; empty when it failed.
+std::string runShell(const std::string& strCommand)
+{
+    std::string strOutput;
+    if (FILE* pPipe = ::popen(strCommand.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pPipe))
+            strOutput += buffer;
+        if (::pclose(pPipe) != 0)
+            return {};
+    }
+    while (!strOutput.empty() && strOutput.back() == '\n')
+        strOutput.pop_back();
+    return strOutput;
+}
+
+/// Runs a program with a runtime folder of its own, so that copies in other test processes
+/// are not running copies of this one.
+class UpdaterProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(VirtualDisplay::start()) << VirtualDisplay::getError();
+    }
+
+    std::unique_ptr<ProbeProcess> start(const char* pszProgram)
+    {
+        return std::make_unique<ProbeProcess>(
+            pszProgram, std::vector<std::string>{},
+            ProbeProcess::Environment{{"XDG_RUNTIME_DIR", m_runtime.getPath().c_str()},
+                                      {"NO_AT_BRIDGE", "1"}});
+    }
+
+    /// Waits up to 30 s for a visible window of the process titled kTitle.
+    static bool waitForWindow(const ProbeProcess& process)
+    {
+        return !runShell("timeout 30 xdotool search --sync --onlyvisible --pid " +
+                         std::to_string(process.getPid()) + " --name '^" + kTitle + "$'")
+                    .empty();
+    }
+
+    static int countWindows()
+    {
+        const std::string strCount =
+            runShell(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' | wc -l");
+        return strCount.empty() ? -1 : std::stoi(strCount);
+    }
+
+    TemporaryFolder m_runtime;
+};
+
+/// The installed program or the test build.
+class UpdaterProgram : public UpdaterProgramTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    std::unique_ptr<ProbeProcess> start() { return UpdaterProgramTest::start(GetParam()); }
+};
+
+/// One way to end the program from outside while no update runs.
+struct tEnding
+{
+    const char* pszName;
+    const char* pszKey; ///< pressed in the window; null: SIGTERM
+};
+
+class UpdaterProgramEnding : public UpdaterProgramTest,
+                             public ::testing::WithParamInterface<tEnding>
+{
+};
+
+} // namespace
+
+TEST_P(UpdaterProgram, ASecondCopyEndsAtOnceWithoutAWindowAndBothEndCleanly)
+{
+    auto pFirst = start();
+    ASSERT_TRUE(pFirst->isStarted());
+    ASSERT_TRUE(waitForWindow(*pFirst));
+
+    auto pSecond = start();
+    ASSERT_TRUE(pSecond->isStarted());
+    EXPECT_EQ(pSecond->wait(), 0) << "the backend's status for a start that ended at once";
+    const std::string strSecondErrors = pSecond->readErrors();
+    // It stopped at the single-instance check: not even the style sheet was looked for.
+    EXPECT_EQ(strSecondErrors, VEL_FIRMWARE_IMAGE_IS_TEST ? kTestImageNotice : "");
+    EXPECT_EQ(countWindows(), 1);
+
+    pFirst->signal(SIGTERM);
+    EXPECT_EQ(pFirst->wait(), 0);
+}
+
+TEST_P(UpdaterProgram, SaysOnStandardErrorWhenItCarriesTheTestImage)
+{
+    auto pProgram = start();
+    ASSERT_TRUE(pProgram->isStarted());
+    ASSERT_TRUE(waitForWindow(*pProgram));
+    pProgram->signal(SIGTERM);
+    EXPECT_EQ(pProgram->wait(), 0);
+    const std::string strErrors = pProgram->readErrors();
+    if (VEL_FIRMWARE_IMAGE_IS_TEST)
+        EXPECT_EQ(strErrors.rfind(kTestImageNotice, 0), 0u) << strErrors;
+    else
+        EXPECT_EQ(strErrors.find("TEST firmware"), std::string::npos) << strErrors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UpdaterProgram,
+                         ::testing::Values(VEL_UPDATER_PROGRAM, VEL_UPDATER_TEST_PROGRAM),
+                         [](const ::testing::TestParamInfo<const char*>& testInfo)
+                         { return testInfo.index == 0 ? "Program" : "TestBuild"; });
+
+TEST_P(UpdaterProgramEnding, EndsWithoutAQuestionAndWithStatusZero)
+{
+    auto pProgram = start(VEL_UPDATER_PROGRAM);
+    ASSERT_TRUE(pProgram->isStarted());
+    ASSERT_TRUE(waitForWindow(*pProgram));
+    if (GetParam().pszKey)
+        EXPECT_TRUE(VirtualDisplay::pressKeyIn(kTitle, GetParam().pszKey).get());
+    else
+        pProgram->signal(SIGTERM);
+    EXPECT_EQ(pProgram->wait(), 0);
+    const std::string strErrors = pProgram->readErrors();
+    EXPECT_EQ(strErrors.find("Sanitizer"), std::string::npos) << strErrors;
+    EXPECT_EQ(strErrors.find("runtime error"), std::string::npos) << strErrors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, UpdaterProgramEnding,
+                         ::testing::Values(tEnding{"SIGTERM", nullptr}, tEnding{"CtrlQ", "ctrl+q"},
+                                           tEnding{"CtrlW", "ctrl+w"}),
+                         [](const ::testing::TestParamInfo<tEnding>& testInfo)
+                         { return testInfo.param.pszName; });
