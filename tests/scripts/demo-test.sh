@@ -95,4 +95,39 @@ if run "failed build" 2 DISPLAY=:fake; then
   passed
 fi
 
+# The real program on an Xvfb of this test's own: the window comes up, SIGTERM (which the
+# simulator hands on to the program) closes it, and the report ends the demo.
+updater=$build_dir/bin/pq7r3-updater
+if [ -x "$updater" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  make_fakes 0
+  name="the updater on Xvfb"
+  case_failed=0
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  xvfb=$!
+  i=0
+  while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  display=:$(cat "$work/display")
+  env -u WAYLAND_DISPLAY DISPLAY="$display" NO_AT_BRIDGE=1 MAKE="$work/bin/make" \
+    BUILD_DIR="$build_dir" sh "$script" >"$work/out" 2>&1 &
+  demo=$!
+  if DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^PQ7R3 Updater$' \
+    >/dev/null; then
+    DISPLAY=$display import -window root "$build_dir/demo-test-window.png" 2>/dev/null || true
+  else
+    fail "no window came up"
+  fi
+  kill -TERM "$demo" 2>/dev/null || true
+  set +e
+  wait "$demo"
+  rc=$?
+  set -e
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  [ "$rc" -eq 0 ] || fail "exit $rc after SIGTERM"
+  has 'q7r3-sim: plugged in 2e4a:4b60 release 0026 serial "Q7R3-000123" (application mode)'
+  tail -n 1 "$work/out" | grep -q "^final application 2e4a:4b60 release 0026 " ||
+    fail "does not end with the simulator's report"
+  passed
+fi
+
 [ "$fails" -eq 0 ]
