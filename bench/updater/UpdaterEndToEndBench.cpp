@@ -202,7 +202,7 @@ void BM_WholeUpdate(benchmark::State& state)
         dToUpdating += secondsBetween(click, updating);
         dToSuccess += secondsBetween(updating, success);
         dTotal += secondsBetween(click, success);
-        session.click(Vel::Test::UpdaterLayout::kQuit);
+        session.click(Vel::Test::UpdaterLayout::kQuitAlone);
         session.waitForExit();
     }
     const double dRuns = double(state.iterations());

@@ -24,7 +24,7 @@ TEST_F(UpdaterEndToEnd, NoToTheQuestionKeepsTheUpdateGoing)
     ASSERT_STEP(session().answerQuestion("Return"));
     ASSERT_STEP(session().waitForQuestionGone());
     ASSERT_STEP(session().waitForPage("page5"));
-    ASSERT_STEP(session().click(kQuit));
+    ASSERT_STEP(session().click(kQuitAlone));
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
     const std::optional<SimulatorReport> report = session().getReport();
     ASSERT_TRUE(report) << session().getLog();

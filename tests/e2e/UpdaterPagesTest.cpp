@@ -20,7 +20,7 @@ TEST_F(UpdaterEndToEnd, UpdatesTheControllerAndFinishes)
     ASSERT_STEP(session().click(kAction));
     ASSERT_STEP(session().waitForWheelTurn("page3"));
     ASSERT_STEP(session().waitForPage("page5"));
-    ASSERT_STEP(session().click(kQuit));
+    ASSERT_STEP(session().click(kQuitAlone));
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
     const std::optional<SimulatorReport> report = session().getReport();
     ASSERT_TRUE(report) << session().getLog();
@@ -34,6 +34,7 @@ TEST_F(UpdaterEndToEnd, DoubleClickOnUpdateDownloadsOnce)
     ASSERT_STEP(session().waitForWindow());
     ASSERT_STEP(session().waitForPage("page2"));
     ASSERT_STEP(session().doubleClick(kAction));
+    ASSERT_STEP(session().waitForPage("page3"));
     ASSERT_STEP(session().waitForPage("page5"));
     ASSERT_STEP(session().closeWindow());
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
@@ -121,9 +122,6 @@ TEST_P(UpdaterNoUpdate, OffersNoUpdateAndAsksNothingOfDFU)
     ASSERT_STEP(session().startUnderSimulator({"--release", GetParam().pszRelease}));
     ASSERT_STEP(session().waitForWindow());
     ASSERT_STEP(session().waitForPage(GetParam().pszPage));
-    // ACTION is inactive on this page.
-    ASSERT_STEP(session().click(kAction));
-    ASSERT_NO_FATAL_FAILURE(expectPageStays(GetParam().pszPage));
     ASSERT_STEP(session().closeWindow());
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
     const std::optional<SimulatorReport> report = session().getReport();
@@ -147,6 +145,9 @@ struct tFailureCase
     const char* pszName;
     std::vector<std::string> collOptions;
     const char* pszFirstPage;
+    /// The last look of page 3 before the failure: the wait text when the controller is
+    /// looked for after the image.
+    const char* pszUpdatingPage;
     const char* pszFailurePage;
 };
 
@@ -162,21 +163,23 @@ TEST_P(UpdaterFailure, EndsOnTheFailurePageWithItsCode)
     ASSERT_STEP(session().waitForWindow());
     ASSERT_STEP(session().waitForPage(GetParam().pszFirstPage));
     ASSERT_STEP(session().click(kAction));
+    ASSERT_STEP(session().waitForPage(GetParam().pszUpdatingPage));
     ASSERT_STEP(session().waitForPage(GetParam().pszFailurePage));
-    ASSERT_STEP(session().click(kQuit));
+    ASSERT_STEP(session().click(kQuitAlone));
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
     ASSERT_TRUE(session().getReport()) << session().getLog();
 }
 
 const tFailureCase kFailureCases[] = {
-    {"ErrorAtBlock", {"--error-at-block", "40"}, "page2", "page6-error-2"},
-    {"UnplugAtBlock", {"--unplug-at-block", "40"}, "page2", "page6-error-2"},
-    {"IdleAtBlock", {"--idle-at-block", "40"}, "page2", "page6-error-2"},
-    {"ReturnsWithTheOldRelease", {"--updated-release", "0026"}, "page2", "page6-error1"},
-    {"NeverReturns", {"--return-delay", "never"}, "page2", "page6-error1-unchanged"},
+    {"ErrorAtBlock", {"--error-at-block", "40"}, "page2", "page3", "page6-error-2"},
+    {"UnplugAtBlock", {"--unplug-at-block", "40"}, "page2", "page3", "page6-error-2"},
+    {"IdleAtBlock", {"--idle-at-block", "40"}, "page2", "page3", "page6-error-2"},
+    {"ReturnsWithTheOldRelease", {"--updated-release", "0026"}, "page2", "page3", "page6-error1"},
+    {"NeverReturns", {"--return-delay", "never"}, "page2", "page3-waiting", "page6-error1"},
     {"StaysInDFUMode",
      {"--start-in-dfu", "--release", "0027", "--no-answer", "RESETFROMDFU:1"},
      "page2-dfu",
+     "page3-dfu",
      "page6-error1-dfu"},
 };
 
@@ -197,8 +200,9 @@ TEST_P(UpdaterStartInDFU, UpdatesWithoutADetachRequest)
     ASSERT_STEP(session().waitForWindow());
     ASSERT_STEP(session().waitForPage("page2-dfu"));
     ASSERT_STEP(session().click(kAction));
+    ASSERT_STEP(session().waitForPage("page3-dfu"));
     ASSERT_STEP(session().waitForPage("page5"));
-    ASSERT_STEP(session().click(kQuit));
+    ASSERT_STEP(session().click(kQuitAlone));
     ASSERT_NO_FATAL_FAILURE(expectCleanExit(0));
     const std::optional<SimulatorReport> report = session().getReport();
     ASSERT_TRUE(report) << session().getLog();

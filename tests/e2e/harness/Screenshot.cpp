@@ -5,6 +5,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Vel::Test
@@ -82,6 +83,21 @@ std::size_t Screenshot::countDifferences(const Screenshot& other,
                 ++uCount;
         }
     return uCount;
+}
+
+Screenshot Screenshot::cropped(const tPixelRect& rect) const
+{
+    const int iLeft = std::clamp(rect.iLeft, 0, m_iWidth);
+    const int iTop = std::clamp(rect.iTop, 0, m_iHeight);
+    const int iRight = std::clamp(rect.iLeft + rect.iWidth, iLeft, m_iWidth);
+    const int iBottom = std::clamp(rect.iTop + rect.iHeight, iTop, m_iHeight);
+    std::vector<std::uint8_t> coll;
+    for (int iY = iTop; iY < iBottom; ++iY)
+    {
+        const auto itRow = m_collRGB.begin() + (std::ptrdiff_t(iY) * m_iWidth + iLeft) * 3;
+        coll.insert(coll.end(), itRow, itRow + std::ptrdiff_t(iRight - iLeft) * 3);
+    }
+    return Screenshot(iRight - iLeft, iBottom - iTop, std::move(coll));
 }
 
 bool Screenshot::isUniform() const

@@ -49,6 +49,8 @@ public:
         return (static_cast<unsigned long>(m_collRGB[uOffset]) << 16) |
                (static_cast<unsigned long>(m_collRGB[uOffset + 1]) << 8) | m_collRGB[uOffset + 2];
     }
+    /// The part inside rect (clipped to the picture).
+    Screenshot cropped(const tPixelRect& rect) const;
     /// Whether every pixel has one colour (a window not painted yet).
     bool isUniform() const;
     /// Whether some pixel inside rect differs from other's; true when the sizes differ.

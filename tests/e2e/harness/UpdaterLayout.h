@@ -8,17 +8,26 @@
 namespace Vel::Test::UpdaterLayout
 {
 
-/// The ACTION button (RESCAN, UPDATE, RETRY) and the QUIT button (FINISH on page 5).
-inline constexpr tWindowPoint kAction{560, 330};
-inline constexpr tWindowPoint kQuit{460, 330};
+/// The ACTION button (RESCAN, UPDATE, RETRY) and the QUIT button beside it. On pages 1, 5
+/// and 6 ACTION is hidden and QUIT (FINISH on page 5) takes its place.
+inline constexpr tWindowPoint kAction{555, 327};
+inline constexpr tWindowPoint kQuit{432, 327};
+inline constexpr tWindowPoint kQuitAlone = kAction;
 /// The About button of the title, and a place on the open about overlay.
-inline constexpr tWindowPoint kAbout{590, 40};
+inline constexpr tWindowPoint kAbout{575, 47};
 inline constexpr tWindowPoint kOverlay{313, 200};
 /// The Help menu's title in the menu bar.
-inline constexpr tWindowPoint kHelpMenu{20, 10};
+inline constexpr tWindowPoint kHelpMenu{138, 12};
+/// The first item of the open Help menu, relative to the window (the menu opens outside
+/// it), and the distance between items.
+inline constexpr tWindowPoint kHelpItem{230, 37};
+inline constexpr int kHelpItemStep = 25;
 /// Where the pointer rests between clicks: nothing there reacts to it.
 inline constexpr tWindowPoint kRest{200, 40};
+/// The inside of the about overlay's panel: around it, and through its rounded corners,
+/// shows the page beneath.
+inline constexpr tPixelRect kAboutPanel{100, 67, 426, 250};
 /// The turning wheel, masked in every comparison.
-inline constexpr tPixelRect kWheel{0, 0, 0, 0};
+inline constexpr tPixelRect kWheel{26, 210, 52, 56};
 
 } // namespace Vel::Test::UpdaterLayout

@@ -42,6 +42,28 @@ std::vector<tPixelRect> masks()
 {
     return {UpdaterLayout::kWheel};
 }
+
+/// Pages named "about..." are the about overlay: only its panel is theirs.
+std::optional<tPixelRect> regionOf(const std::string& strPage)
+{
+    if (strPage.starts_with("about"))
+        return UpdaterLayout::kAboutPanel;
+    return std::nullopt;
+}
+
+/// What a comparison of strPage leaves out: the wheel, unless only a region counts.
+std::vector<tPixelRect> masksFor(const std::string& strPage)
+{
+    return regionOf(strPage) ? std::vector<tPixelRect>{} : masks();
+}
+
+std::optional<Screenshot> inRegion(std::optional<Screenshot> shot, const std::string& strPage)
+{
+    const std::optional<tPixelRect> region = regionOf(strPage);
+    if (shot && region)
+        return shot->cropped(*region);
+    return shot;
+}
 } // namespace
 
 UpdaterSession::UpdaterSession(const std::string& strCase)
@@ -167,18 +189,6 @@ ChildProgram::tResult UpdaterSession::xdotool(const std::vector<std::string>& co
     return ChildProgram::run(collCommand, m_environment, kToolLimit);
 }
 
-std::vector<unsigned long> UpdaterSession::visibleWindows() const
-{
-    // Every shown window with a name: without a window manager these are the program's own.
-    const ChildProgram::tResult result = xdotool({"search", "--onlyvisible", "--name", "."});
-    std::vector<unsigned long> coll;
-    std::istringstream words(result.strOutput);
-    unsigned long uWindow = 0;
-    while (words >> uWindow)
-        coll.push_back(uWindow);
-    return coll;
-}
-
 bool UpdaterSession::programEnded()
 {
     return m_pProgram && m_pProgram->waitForExit(0ms).has_value();
@@ -263,20 +273,22 @@ std::optional<std::string> UpdaterSession::waitForOneOf(const std::vector<std::s
     std::size_t uFewest = std::size_t(-1);
     while (std::chrono::steady_clock::now() < end)
     {
-        if (std::optional<Screenshot> shot = m_grabber.grab(m_uWindow))
+        if (std::optional<Screenshot> whole = m_grabber.grab(m_uWindow))
         {
             for (std::size_t u = 0; u < collPages.size(); ++u)
             {
-                const std::size_t uDifferences = shot->countDifferences(collReferences[u], masks());
+                std::optional<Screenshot> shot = inRegion(whole, collPages[u]);
+                const std::size_t uDifferences =
+                    shot->countDifferences(collReferences[u], masksFor(collPages[u]));
                 uFewest = std::min(uFewest, uDifferences);
                 if (uDifferences <= kAllowedDifferences)
                 {
                     shot->save(nextShotPath(collPages[u]));
-                    m_lastPage = shot;
+                    m_lastPage = std::move(shot);
                     return collPages[u];
                 }
             }
-            last = std::move(shot);
+            last = std::move(whole);
         }
         if (programEnded())
             break;
@@ -304,12 +316,13 @@ bool UpdaterSession::takeNewReference(const std::string& strPage)
     auto candidateSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end)
     {
-        std::optional<Screenshot> shot = m_grabber.grab(m_uWindow);
-        const bool bNew = shot && (!m_lastPage || shot->countDifferences(*m_lastPage, masks()) >
-                                                      kAllowedDifferences);
+        std::optional<Screenshot> shot = inRegion(m_grabber.grab(m_uWindow), strPage);
+        const bool bNew =
+            shot && (!m_lastPage ||
+                     shot->countDifferences(*m_lastPage, masksFor(strPage)) > kAllowedDifferences);
         if (!bNew)
             candidate.reset();
-        else if (!candidate || shot->countDifferences(*candidate, masks()) > 0)
+        else if (!candidate || shot->countDifferences(*candidate, masksFor(strPage)) > 0)
         {
             candidate = std::move(shot);
             candidateSince = std::chrono::steady_clock::now();
@@ -357,22 +370,26 @@ bool UpdaterSession::waitForWheelTurn(const std::string& strPage)
 
 bool UpdaterSession::click(tWindowPoint point)
 {
-    const std::string strWindow = std::to_string(m_uWindow);
-    const ChildProgram::tResult result =
-        xdotool({"mousemove", "--window", strWindow, std::to_string(point.iX),
-                 std::to_string(point.iY), "click", "1", "mousemove", "--window", strWindow,
-                 std::to_string(UpdaterLayout::kRest.iX), std::to_string(UpdaterLayout::kRest.iY)});
-    return result.iExit == 0 || fail("xdotool could not click");
+    return clickTimes(point, 1);
 }
 
 bool UpdaterSession::doubleClick(tWindowPoint point)
 {
-    const std::string strWindow = std::to_string(m_uWindow);
+    return clickTimes(point, 2);
+}
+
+bool UpdaterSession::clickTimes(tWindowPoint point, int iTimes)
+{
+    // The pointer rests by screen position: a click that ends the program takes the window.
+    const std::optional<tPixelRect> window = m_grabber.getGeometry(m_uWindow);
+    if (!window)
+        return fail("the window is gone");
     const ChildProgram::tResult result = xdotool(
-        {"mousemove", "--window", strWindow, std::to_string(point.iX), std::to_string(point.iY),
-         "click", "--repeat", "2", "--delay", "60", "1", "mousemove", "--window", strWindow,
-         std::to_string(UpdaterLayout::kRest.iX), std::to_string(UpdaterLayout::kRest.iY)});
-    return result.iExit == 0 || fail("xdotool could not double-click");
+        {"mousemove", std::to_string(window->iLeft + point.iX),
+         std::to_string(window->iTop + point.iY), "click", "--repeat", std::to_string(iTimes),
+         "--delay", "60", "1", "mousemove", std::to_string(window->iLeft + UpdaterLayout::kRest.iX),
+         std::to_string(window->iTop + UpdaterLayout::kRest.iY)});
+    return result.iExit == 0 || fail("xdotool could not click");
 }
 
 bool UpdaterSession::clickOnScreen(tWindowPoint point)
@@ -387,43 +404,45 @@ std::optional<tPixelRect> UpdaterSession::getWindowGeometry()
     return m_grabber.getGeometry(m_uWindow);
 }
 
-bool UpdaterSession::answerQuestion(const std::string& strKeys)
+std::optional<unsigned long> UpdaterSession::waitForSecondWindow(const std::string& strWhat)
 {
     const auto end = std::chrono::steady_clock::now() + kWindowLimit;
-    unsigned long uQuestion = 0;
-    while (uQuestion == 0 && std::chrono::steady_clock::now() < end)
-    {
-        for (unsigned long uWindow : visibleWindows())
-            if (uWindow != m_uWindow)
-                uQuestion = uWindow;
-        if (uQuestion == 0)
-        {
-            if (programEnded())
-                return fail("the program ended instead of asking");
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    if (uQuestion == 0)
-        return fail("no question shown");
-    // No window manager: the focus follows the pointer.
-    if (xdotool({"mousemove", "--window", std::to_string(uQuestion), "20", "20"}).iExit != 0)
-        return fail("xdotool could not point into the question");
-    // Keys only once the question is painted and holds still: a key that arrives before the
-    // dialog has its focus button set up is lost.
+    unsigned long uSecond = 0;
+    // A window is taken once it is painted and holds still: a key or click that arrives
+    // before GTK has set it up is lost.
     std::optional<Screenshot> previous;
-    bool bSettled = false;
-    while (!bSettled && std::chrono::steady_clock::now() < end)
+    while (std::chrono::steady_clock::now() < end)
     {
-        std::optional<Screenshot> shot = m_grabber.grab(uQuestion);
-        bSettled =
-            shot && previous && !shot->isUniform() && shot->countDifferences(*previous, {}) == 0;
-        previous = shot;
-        if (!bSettled)
-            std::this_thread::sleep_for(100ms);
+        if (uSecond == 0)
+            for (unsigned long uWindow : m_grabber.shownWindows())
+                if (uWindow != m_uWindow)
+                    uSecond = uWindow;
+        if (uSecond != 0)
+        {
+            std::optional<Screenshot> shot = m_grabber.grab(uSecond);
+            if (shot && previous && !shot->isUniform() &&
+                shot->countDifferences(*previous, {}) == 0)
+            {
+                shot->save(nextShotPath(strWhat == "popup menu" ? "popup" : "question"));
+                return uSecond;
+            }
+            previous = std::move(shot);
+        }
+        if (programEnded())
+            return failed("the program ended instead of showing a " + strWhat);
+        std::this_thread::sleep_for(50ms);
     }
-    if (!bSettled)
-        return fail("the question was never painted");
-    previous->save(nextShotPath("question"));
+    return failed("no " + strWhat + " shown");
+}
+
+bool UpdaterSession::answerQuestion(const std::string& strKeys)
+{
+    const std::optional<unsigned long> uQuestion = waitForSecondWindow("question");
+    if (!uQuestion)
+        return false;
+    // No window manager: the focus follows the pointer.
+    if (xdotool({"mousemove", "--window", std::to_string(*uQuestion), "20", "20"}).iExit != 0)
+        return fail("xdotool could not point into the question");
     std::vector<std::string> collArguments = {"key", "--delay", "100"};
     std::istringstream keys(strKeys);
     std::string strKey;
@@ -437,7 +456,7 @@ bool UpdaterSession::waitForQuestionGone()
     const auto end = std::chrono::steady_clock::now() + kWindowLimit;
     while (std::chrono::steady_clock::now() < end)
     {
-        const std::vector<unsigned long> collWindows = visibleWindows();
+        const std::vector<unsigned long> collWindows = m_grabber.shownWindows();
         if (collWindows.size() == 1 && collWindows.front() == m_uWindow)
             return true;
         if (programEnded())

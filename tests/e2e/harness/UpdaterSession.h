@@ -89,8 +89,13 @@ public:
     bool clickOnScreen(tWindowPoint point);
     /// The main window's place on the screen.
     std::optional<tPixelRect> getWindowGeometry();
-    /// Waits for the question (a second window), puts the pointer in it, waits until it is
-    /// painted and sends the keys (xdotool names, separated by spaces).
+    /// Waits for a second window (the question, a popup menu) to be shown and painted, and
+    /// to hold still; its id.
+    std::optional<unsigned long> waitForSecondWindow(const std::string& strWhat);
+    /// Waits for a popup menu.
+    bool waitForPopup() { return waitForSecondWindow("popup menu").has_value(); }
+    /// Waits for the question, puts the pointer in it and sends the keys (xdotool names,
+    /// separated by spaces).
     bool answerQuestion(const std::string& strKeys);
     /// Waits until no window but the main one is shown.
     bool waitForQuestionGone();
@@ -112,8 +117,8 @@ private:
     bool fail(const std::string& strWhy);
     std::nullopt_t failed(const std::string& strWhy);
     bool takeNewReference(const std::string& strPage);
+    bool clickTimes(tWindowPoint point, int iTimes);
     ChildProgram::tResult xdotool(const std::vector<std::string>& collArguments) const;
-    std::vector<unsigned long> visibleWindows() const;
     bool programEnded();
     std::string nextShotPath(const std::string& strPage, const char* pszSuffix = "");
 

@@ -125,6 +125,33 @@ std::optional<unsigned long> WindowGrabber::findWindow(const std::string& strNam
     return found;
 }
 
+std::vector<unsigned long> WindowGrabber::shownWindows()
+{
+    std::vector<unsigned long> coll;
+    if (!m_pConnection || !m_pConnection->pDisplay)
+        return coll;
+    Display* pDisplay = m_pConnection->pDisplay;
+    g_bXError = false;
+    Window root = 0;
+    Window parent = 0;
+    Window* pChildren = nullptr;
+    unsigned uCount = 0;
+    if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &uCount))
+        return coll;
+    for (unsigned u = 0; u < uCount; ++u)
+    {
+        XWindowAttributes attributes{};
+        // GDK keeps 1 x 1 helper windows of its own; they are no one's idea of a window.
+        if (XGetWindowAttributes(pDisplay, pChildren[u], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
+            coll.push_back(pChildren[u]);
+    }
+    if (pChildren)
+        XFree(pChildren);
+    XSync(pDisplay, False);
+    return coll;
+}
+
 std::optional<tPixelRect> WindowGrabber::getGeometry(unsigned long uWindow)
 {
     if (!m_pConnection || !m_pConnection->pDisplay)

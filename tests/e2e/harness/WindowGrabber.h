@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vel::Test
 {
@@ -28,6 +29,8 @@ public:
     std::optional<Screenshot> grab(unsigned long uWindow);
     /// A shown top-level window named exactly strName; none while there is none.
     std::optional<unsigned long> findWindow(const std::string& strName);
+    /// The shown top-level windows, named or not (popup menus have no name).
+    std::vector<unsigned long> shownWindows();
     /// The window's position on the screen; none when it is gone.
     std::optional<tPixelRect> getGeometry(unsigned long uWindow);
 
