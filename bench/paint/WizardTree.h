@@ -34,7 +34,7 @@ struct tWizardTree
         spBody->setText("The update takes a few minutes. Keep the device connected and do not "
                         "switch it off until the wizard says it has finished.");
         spBody->setSize({kSize.x, 215});
-        spFooter->style(eWidgetAlignmentLeft, "");
+        spFooter->style(eWidgetAlignmentLeft, "footer");
         spFooter->setSize({kSize.x, 60});
         const char* const apszButtons[] = {"Cancel", "Back", "Next"};
         for (const char* psz : apszButtons)

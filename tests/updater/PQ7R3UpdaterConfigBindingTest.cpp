@@ -10,6 +10,7 @@
 #include "ControllerFixture.h"
 #include "usb-devices/Sleep.h"
 #include "vwl/Label.h"
+#include "vwl/MultilineLabel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -259,3 +260,31 @@ TEST_F(WizardWithLogicInDFUMode, TheTestImageIsRefusedOutsideATestbed)
 }
 
 } // namespace
+
+// The controller takes the image but never answers the request to return to application
+// mode: after the flash it is still there in DFU mode, which confirms nothing.
+class WizardWithLogicStuckInDFUMode : public WizardWithLogic
+{
+protected:
+    void configure(Sim::ControllerConfig& config) override
+    {
+        config.uRelease = 0x0027;
+        config.bStartInDFUMode = true;
+        config.collRequestFaults = {
+            {Sim::eRequestKind::eResetFromDFU, 1, Sim::eRequestFaultAction::eNoAnswer}};
+    }
+};
+
+TEST_F(WizardWithLogicStuckInDFUMode, EndsOnTheFailurePageWithErrorOne)
+{
+    start();
+    ASSERT_EQ(m_pWizard->getState(), State::eStateUpdateAvailable);
+    m_pWizard->onAction();
+    tickWhileUpdating();
+    EXPECT_EQ(m_pWizard->getState(), State::eStateUpdateFailed);
+    EXPECT_EQ(installedShown(), "-");
+    EXPECT_EQ(controller().receivedImage(), embeddedImage());
+    EXPECT_THAT(
+        widgetById<Vel::VWL::MultilineLabel>(*m_pWizard, "FirmwareUpdaterInfoPanelLabel").getText(),
+        ::testing::HasSubstr("(error 1)"));
+}

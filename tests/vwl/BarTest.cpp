@@ -213,8 +213,8 @@ TEST_F(BarStyled, AGivenBreadthIsReportedOncePerStyleChange)
                                 "Bars.txt:3 of the stylesheet but also computed automatically "
                                 "by styleBreadthXXX!!!";
     EXPECT_THAT(m_sink.take(), ElementsAre(strText));
-    // The computed breadth is set through the size limits the sheet's height has fixed.
-    EXPECT_EQ(f.spBar->getSize().y, 40);
+    // The computed breadth wins over the sheet's.
+    EXPECT_EQ(f.spBar->getSize().y, 12);
 
     f.spBar->setAlign();
     updateOnce(*f.upPane);
@@ -233,6 +233,67 @@ TEST_F(BarStyled, WithoutTheBreadthHookAGivenBreadthIsNoContradiction)
     EXPECT_THAT(m_sink.take(), IsEmpty());
     EXPECT_EQ(f.spBar->getSize(), (Point{20, 30}));
 }
+
+struct tComputedBreadthCase
+{
+    const char* pszName;
+    std::uint32_t uDirection;
+    const char* pszSheet;
+    /// `styleBreadthMax`; otherwise `setBreadthMax` once the style is applied.
+    bool bHook;
+    std::size_t uTexts;
+};
+
+class BarComputedBreadth : public StyleLibrary,
+                           public ::testing::WithParamInterface<tComputedBreadthCase>
+{
+};
+
+// In a parent that stacks it the other way, whose arrangement sets the bar's length through
+// its size limits every time the bar's breadth changes.
+TEST_P(BarComputedBreadth, WinsOverTheSheetsLimits)
+{
+    const tComputedBreadthCase& c = GetParam();
+    defaultSheet().createDirect(c.pszSheet);
+    const bool bHorizontal = c.uDirection == eWidgetAlignmentRight;
+    auto spParent = std::make_shared<Bar>();
+    spParent->style(bHorizontal ? eWidgetAlignmentBottom : eWidgetAlignmentRight, "");
+    auto spBar = std::make_shared<Bar>();
+    spBar->style(eWidgetAlignment(c.uDirection), "row");
+    if (c.bHook)
+        spBar->styleBreadthMax();
+    auto spChild = TestWidget::make({30, 30});
+    // Without the hook the bar has arranged an aligned child to the sheet's breadth by the
+    // time of the single call.
+    spChild->setNoAlign(!c.bHook);
+    spBar->insertChildWidget(spChild, "child");
+    spParent->insertChildWidget(spBar, "row");
+    auto upPane = makePane(spParent, {400, 300});
+    if (!c.bHook)
+    {
+        spBar->setBreadthMax();
+        updateOnce(*upPane);
+    }
+    const auto breadth = [&] { return bHorizontal ? spBar->getSize().y : spBar->getSize().x; };
+    EXPECT_EQ(breadth(), 30);
+    EXPECT_EQ(m_sink.take().size(), c.uTexts);
+
+    // Settled: further passes neither clamp it back nor report again.
+    spParent->setAlign();
+    updateOnce(*upPane);
+    updateOnce(*upPane);
+    EXPECT_EQ(breadth(), 30);
+    EXPECT_THAT(m_sink.take(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bar, BarComputedBreadth,
+    ::testing::Values(
+        tComputedBreadthCase{"GivenHeightBelow", 1, "Bar.row { height: 10; }", true, 1},
+        tComputedBreadthCase{"GivenHeightAbove", 1, "Bar.row { height: 40; }", true, 1},
+        tComputedBreadthCase{"MaximumHeightBelow", 1, "Bar.row { max-height: 20; }", true, 0},
+        tComputedBreadthCase{"GivenWidthSetOnce", 16, "Bar.row { width: 10; }", false, 0}),
+    caseName<tComputedBreadthCase>);
 
 TEST_F(BarStyled, AnAutomaticLengthContradictsAFlexibleChildAndAGivenLength)
 {

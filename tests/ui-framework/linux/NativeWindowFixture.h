@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -94,6 +95,42 @@ public:
 private:
     bool* m_pbDeleted;
     std::vector<std::uint32_t>* m_pLog;
+};
+
+/// An auto-deleting window whose close query (1000002) is refused while `bRefuse` is set. Its
+/// event ids are logged here, so they stay countable after it deleted itself; one still alive
+/// at the end is destroyed, so it never writes to a finished test.
+struct tCloseQueryWindow
+{
+    tCloseQueryWindow()
+        : pWindow(new RecordingNativeWindow(&bDeleted, &collLog))
+    {
+        pWindow->setAutoDelete(true);
+        pWindow->m_fnHandler = [this](std::uint32_t uId, EventData* pData)
+        {
+            if (uId == eEventWindowShouldClose && bRefuse)
+                static_cast<BoolEventData*>(pData)->bValue = false;
+            return false;
+        };
+    }
+    ~tCloseQueryWindow()
+    {
+        if (!bDeleted)
+            pWindow->destroy();
+    }
+    tCloseQueryWindow(const tCloseQueryWindow&) = delete;
+    tCloseQueryWindow& operator=(const tCloseQueryWindow&) = delete;
+
+    std::size_t countOf(std::uint32_t uId) const
+    {
+        return static_cast<std::size_t>(std::count(collLog.begin(), collLog.end(), uId));
+    }
+
+    bool bDeleted = false;
+    bool bRefuse = true;
+    std::vector<std::uint32_t> collLog;
+    /// Deletes itself; valid until `bDeleted` is set.
+    RecordingNativeWindow* pWindow;
 };
 
 /// The updater's window: class 0, style 0x0001, content 627 × 335, no position given.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@ namespace GP = Vel::GP;
 using Vel::UIA::Test::NativeWindowTest;
 using Vel::UIA::Test::RecordingNativeWindow;
 using Vel::UIA::Test::ScopedKeyTables;
+using Vel::UIA::Test::tCloseQueryWindow;
 using Vel::UIA::Test::tRecordedEvent;
 using Vel::UIA::Test::updaterCreateData;
 
@@ -72,38 +72,26 @@ TEST_F(ViewKeyTest, LetterKeyGivesItsCodeAndScanThenItsText)
 
 TEST_F(ViewKeyTest, ControlWAsksTheCloseQueryAndARefusalKeepsTheWindow)
 {
-    bool bDeleted = false;
-    std::vector<std::uint32_t> collLog;
-    auto* pWindow = new RecordingNativeWindow(&bDeleted, &collLog);
-    pWindow->setAutoDelete(true);
-    bool bRefuse = true;
-    pWindow->m_fnHandler = [&](std::uint32_t uId, EventData* pData)
-    {
-        if (uId == eEventWindowShouldClose && bRefuse)
-            static_cast<BoolEventData*>(pData)->bValue = false;
-        return false;
-    };
-    showUnderPointer(*pWindow, "ControlW");
-    const auto countOf = [&](std::uint32_t uId)
-    { return std::count(collLog.begin(), collLog.end(), uId); };
+    tCloseQueryWindow closing;
+    showUnderPointer(*closing.pWindow, "ControlW");
 
     ASSERT_TRUE(xdotool("key ctrl+w"));
-    VirtualDisplay::pumpUntil([&] { return countOf(eEventWindowShouldClose) >= 1; }, 5s);
+    VirtualDisplay::pumpUntil([&] { return closing.countOf(eEventWindowShouldClose) >= 1; }, 5s);
     settle();
-    ASSERT_FALSE(bDeleted);
-    EXPECT_TRUE(pWindow->isVisible());
-    EXPECT_EQ(countOf(eEventWindowShouldClose), 1);
-    EXPECT_EQ(countOf(eEventWindowClosing), 0);
+    ASSERT_FALSE(closing.bDeleted);
+    EXPECT_TRUE(closing.pWindow->isVisible());
+    EXPECT_EQ(closing.countOf(eEventWindowShouldClose), 1u);
+    EXPECT_EQ(closing.countOf(eEventWindowClosing), 0u);
     // The key went to the window first, with the command bit.
-    const std::vector<tRecordedEvent> collDown = pWindow->eventsOf(eEventKeyDown);
+    const std::vector<tRecordedEvent> collDown = closing.pWindow->eventsOf(eEventKeyDown);
     ASSERT_FALSE(collDown.empty());
     EXPECT_EQ(collDown.back().key.uKey, eModifierCommand | 'W');
 
-    bRefuse = false;
+    closing.bRefuse = false;
     ASSERT_TRUE(xdotool("key ctrl+w"));
-    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return bDeleted; }, 5s));
-    EXPECT_EQ(countOf(eEventWindowShouldClose), 2);
-    EXPECT_EQ(countOf(eEventWindowClosing), 1);
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return closing.bDeleted; }, 5s));
+    EXPECT_EQ(closing.countOf(eEventWindowShouldClose), 2u);
+    EXPECT_EQ(closing.countOf(eEventWindowClosing), 1u);
 }
 
 TEST_F(ViewKeyTest, ModifierKeyGivesTheModifiersHeldAfterIt)

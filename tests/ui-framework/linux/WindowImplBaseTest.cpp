@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using Vel::UIA::GTK::WindowImplBase;
 using Vel::UIA::Test::NativeWindowTest;
 using Vel::UIA::Test::RecordingNativeWindow;
+using Vel::UIA::Test::tCloseQueryWindow;
 using Vel::UIA::Test::updaterCreateData;
 
 TEST_F(NativeWindowTest, UpdaterWindowViewIs627x335At100x100)
@@ -197,33 +198,23 @@ TEST_F(NativeWindowTest, SizeLimitsBecomeGeometryHintsOfAResizableWindow)
 
 TEST_F(NativeWindowTest, ClosingByTheUserAsksFirstAndEndsWithOne1000001)
 {
-    bool bDeleted = false;
-    std::vector<std::uint32_t> collLog;
-    auto* pWindow = new RecordingNativeWindow(&bDeleted, &collLog);
-    pWindow->setAutoDelete(true);
-    bool bRefuse = true;
-    pWindow->m_fnHandler = [&](std::uint32_t uId, EventData* pData)
-    {
-        if (uId == eEventWindowShouldClose && bRefuse)
-            static_cast<BoolEventData*>(pData)->bValue = false;
-        return false;
-    };
-    pWindow->create(updaterCreateData("UserClose"));
-    ASSERT_TRUE(showAndWait(*pWindow));
-    GtkWindow* pGtkWindow = pWindow->gtkImpl()->getGtkWindow();
+    tCloseQueryWindow closing;
+    closing.pWindow->create(updaterCreateData("UserClose"));
+    ASSERT_TRUE(showAndWait(*closing.pWindow));
+    GtkWindow* pGtkWindow = closing.pWindow->gtkImpl()->getGtkWindow();
 
     gtk_window_close(pGtkWindow);
     settle();
-    ASSERT_FALSE(bDeleted) << "a refused close keeps the window";
-    EXPECT_TRUE(pWindow->isVisible());
-    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowShouldClose), 1);
-    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowClosing), 0);
+    ASSERT_FALSE(closing.bDeleted) << "a refused close keeps the window";
+    EXPECT_TRUE(closing.pWindow->isVisible());
+    EXPECT_EQ(closing.countOf(eEventWindowShouldClose), 1u);
+    EXPECT_EQ(closing.countOf(eEventWindowClosing), 0u);
 
-    bRefuse = false;
+    closing.bRefuse = false;
     gtk_window_close(pGtkWindow);
-    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return bDeleted; }, 5s));
-    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowShouldClose), 2);
-    EXPECT_EQ(std::count(collLog.begin(), collLog.end(), eEventWindowClosing), 1);
+    EXPECT_TRUE(VirtualDisplay::pumpUntil([&] { return closing.bDeleted; }, 5s));
+    EXPECT_EQ(closing.countOf(eEventWindowShouldClose), 2u);
+    EXPECT_EQ(closing.countOf(eEventWindowClosing), 1u);
 }
 
 TEST_F(NativeWindowTest, DestroyEndsWithOne1000001AndNoQuery)

@@ -2,7 +2,7 @@
 // library's diagnostic texts collected.
 #pragma once
 
-#include "SkinContractTree.h"
+#include "SkinWizard.h"
 
 #include "gp/Region.h"
 #include "ui-framework/Picture.h"
@@ -26,28 +26,21 @@
 namespace Vel::SkinTest
 {
 
-/// The folder that holds the built "skin".
+/// The folder that holds the built "skin": the build's resources folder.
 inline const char* const kResourcesDir = PQ7R3_SKIN_RESOURCES_DIR;
 
-/// The window's content area.
-inline constexpr GP::Point kContentSize{627, 335};
-
-/// A pane that can hold the left button, so a widget reads as pressed.
-class SkinPane : public VWL::Pane
-{
-public:
-    void holdLeftButton(bool bHeld) { setButtonHeld(UIA::eMouseButtonLeft, bHeld); }
-};
-
-/// The skin is found as a folder "skin" in the current folder, the build's resources folder,
-/// as the program finds a skin beside it.
+/// The skin is found where the program finds it: in the resources folder beside the folder
+/// of the executable. The current folder is an empty one, so no "skin" there takes over.
 class SkinLibrary : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(kResourcesDir);
+        m_empty = boost::filesystem::temp_directory_path() /
+                  boost::filesystem::unique_path("skin-test-%%%%-%%%%-%%%%");
+        boost::filesystem::create_directory(m_empty);
+        boost::filesystem::current_path(m_empty);
         m_registration = VWL::StyleSheetErrorsLogSource::addSink(
             [this](std::string strText) { m_collTexts.push_back(std::move(strText)); });
         VWL::Lib::setSearchSkinDirectory(true);
@@ -56,41 +49,30 @@ protected:
     }
     void TearDown() override
     {
-        m_upPane.reset();
-        m_upTree.reset();
+        m_upWizard.reset();
         VWL::Lib::deInit();
         VWL::Lib::setSearchSkinDirectory(false);
         m_registration.reset();
         boost::filesystem::current_path(m_previous);
+        boost::system::error_code error;
+        boost::filesystem::remove(m_empty, error);
     }
 
-    /// The contract tree on a pane of the window's content size, laid out.
-    SkinContractTree& showTree()
+    /// The wizard on its pane, led to the page.
+    SkinWizard& showWizard(ePage ePageWanted, int iWheelCalls = 0)
     {
-        m_upTree = std::make_unique<SkinContractTree>();
-        m_upPane = std::make_unique<SkinPane>();
-        m_upPane->setSize(kContentSize);
-        m_upPane->setRoot(m_upTree->spRoot, "FirmwareUpdaterMainWidget");
-        update();
-        return *m_upTree;
-    }
-    void update()
-    {
-        // Two passes: the first may change sizes that the breadth of a bar follows.
-        for (int i = 0; i < 2; ++i)
-        {
-            GP::Region region;
-            m_upPane->update(region);
-        }
+        m_upWizard = std::make_unique<SkinWizard>();
+        m_upWizard->reach(ePageWanted, iWheelCalls);
+        return *m_upWizard;
     }
 
     std::vector<std::string> m_collTexts;
     VWL::StyleSheetErrorsLogSource::Registration m_registration;
-    std::unique_ptr<SkinContractTree> m_upTree;
-    std::unique_ptr<SkinPane> m_upPane;
+    std::unique_ptr<SkinWizard> m_upWizard;
 
 private:
     boost::filesystem::path m_previous;
+    boost::filesystem::path m_empty;
 };
 
 /// What the painters draw a widget with, as its drawing cache resolves it now.

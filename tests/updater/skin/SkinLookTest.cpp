@@ -2,8 +2,12 @@
 // their states, and every page fits the window.
 #include "SkinFixture.h"
 
+#include "vwl/Button.h"
+#include "vwl/MultilineLabel.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,20 +19,16 @@ using namespace Vel::SkinTest;
 namespace
 {
 
-std::string caseName(const char* pszName)
-{
-    return pszName;
-}
-
-/// (what the attribute sits on, its name, the values the program sets, what else the page
-/// has set on the tree first).
+/// The widget the attribute sits on, its name, the values the program sets, and the page
+/// (with what else it has set) the values are tried on.
 struct tAttributeCase
 {
     const char* pszName;
-    std::function<VWL::Widget&(SkinContractTree&)> fnWidget;
+    std::function<VWL::Widget&(SkinWizard&)> fnWidget;
     const char* pszAttribute;
     std::vector<std::string> collValues;
-    std::function<void(SkinContractTree&)> fnContext;
+    ePage ePageShown;
+    std::function<void(SkinWizard&)> fnContext;
 };
 
 class AttributeLook : public SkinLibrary, public ::testing::WithParamInterface<tAttributeCase>
@@ -38,15 +38,15 @@ class AttributeLook : public SkinLibrary, public ::testing::WithParamInterface<t
 TEST_P(AttributeLook, EachValueDrawsDifferently)
 {
     const tAttributeCase& c = GetParam();
-    SkinContractTree& tree = showTree();
+    SkinWizard& wizard = showWizard(c.ePageShown);
     if (c.fnContext)
-        c.fnContext(tree);
-    VWL::Widget& widget = c.fnWidget(tree);
+        c.fnContext(wizard);
+    VWL::Widget& widget = c.fnWidget(wizard);
     std::vector<tLook> collLooks;
     for (const std::string& strValue : c.collValues)
     {
-        SkinContractTree::setAttribute(widget, c.pszAttribute, strValue);
-        update();
+        SkinWizard::setAttribute(widget, c.pszAttribute, strValue);
+        wizard.update();
         collLooks.push_back(lookOf(widget));
     }
     for (std::size_t i = 0; i < collLooks.size(); ++i)
@@ -63,104 +63,117 @@ std::vector<std::string> wheelSteps()
     return coll;
 }
 
-void onCard(SkinContractTree& tree, const char* pszBackground)
+std::function<VWL::Widget&(SkinWizard&)> byId(const char* pszId, const char* pszStyle = nullptr)
 {
-    SkinContractTree::setAttribute(*tree.spInfoPanel, kAttrBackground, pszBackground);
+    return [=](SkinWizard& wizard) -> VWL::Widget& { return wizard.find(pszId, pszStyle); };
+}
+
+void onCard(SkinWizard& wizard, const char* pszBackground)
+{
+    SkinWizard::setAttribute(wizard.find("FirmwareUpdaterInfoPanel"), kAttrBackground,
+                             pszBackground);
 }
 
 const tAttributeCase s_attributeCases[] = {
     // Another product than the one the skin knows stands for "not this controller".
     {"Product",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spDeviceImage; },
+     byId("FirmwareUpdaterFirmwarePanelDeviceImage"),
      kAttrProduct,
      {"PQ7R3", "Q7R2"},
+     ePage::UpdateAvailable,
      nullptr},
-    {"WheelStep", [](SkinContractTree& t) -> VWL::Widget& { return *t.spWheel; }, kAttrStep,
-     wheelSteps(), [](SkinContractTree& t) { t.spWheel->setActive(true); }},
+    {"WheelStep", byId("FirmwareUpdaterSpinningProgressWheel"), kAttrStep, wheelSteps(),
+     ePage::Updating, nullptr},
     {"IconOnTheErrorCard",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spInfoIcon; },
+     byId("FirmwareUpdaterInfoPanelIcon"),
      kAttrIcon,
      {"info", "ok", "error"},
-     [](SkinContractTree& t) { onCard(t, "error"); }},
+     ePage::UpdateAvailable,
+     [](SkinWizard& wizard) { onCard(wizard, "error"); }},
     {"IconOnTheOkCard",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spInfoIcon; },
+     byId("FirmwareUpdaterInfoPanelIcon"),
      kAttrIcon,
      {"info", "ok", "error"},
-     [](SkinContractTree& t) { onCard(t, "ok"); }},
+     ePage::UpdateAvailable,
+     [](SkinWizard& wizard) { onCard(wizard, "ok"); }},
     {"Background",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spInfoPanel; },
+     byId("FirmwareUpdaterInfoPanel"),
      kAttrBackground,
      {"info", "ok", "error"},
+     ePage::UpdateAvailable,
      nullptr},
     {"InstalledState",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spInstalledValue; },
+     byId("Value", "FirmwareUpdaterInstalledFirmwareRevisionValue"),
      kAttrState,
      {"success", "fail", "neutral"},
+     ePage::UpdateAvailable,
      nullptr},
     {"ActionFocus",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spAction; },
+     byId("FirmwareUpdaterButtonAction"),
      kAttrHasFocus,
      {"true", "false"},
+     ePage::UpdateAvailable,
      nullptr},
     {"QuitFocus",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spQuit; },
+     byId("FirmwareUpdaterButtonQuit"),
      kAttrHasFocus,
      {"true", "false"},
+     ePage::UpdateAvailable,
      nullptr},
     // Titles of up to 36 bytes leave the attribute unset.
     {"TitleLength",
-     [](SkinContractTree& t) -> VWL::Widget& { return *t.spAboutTitle; },
+     byId("FirmwareUpdaterAboutTitle"),
      kAttrTitleLength,
      {"large", ""},
-     [](SkinContractTree& t) { t.spOverlay->setActive(true); }},
+     ePage::UpdateAvailable,
+     [](SkinWizard& wizard) { wizard.wizard().showAbout(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skin, AttributeLook, ::testing::ValuesIn(s_attributeCases),
                          [](const ::testing::TestParamInfo<tAttributeCase>& testInfo)
-                         { return caseName(testInfo.param.pszName); });
+                         { return std::string(testInfo.param.pszName); });
 
 using SkinLook = SkinLibrary;
 
 // The pages that only inform set the icon "error" on the "info" card.
 TEST_F(SkinLook, InformingPagesShowTheNeutralSign)
 {
-    SkinContractTree& tree = showTree();
-    const auto iconOn = [&](const char* pszBackground, const char* pszIcon)
-    {
-        onCard(tree, pszBackground);
-        SkinContractTree::setAttribute(*tree.spInfoIcon, kAttrIcon, pszIcon);
-        update();
-        return lookOf(*tree.spInfoIcon);
-    };
-    const tLook errorOnInfo = iconOn("info", "error");
+    SkinWizard& wizard = showWizard(ePage::NoDevice);
+    VWL::Widget& icon = wizard.find("FirmwareUpdaterInfoPanelIcon");
+    const tLook errorOnInfo = lookOf(icon);
     EXPECT_NE(errorOnInfo.pPicture, nullptr);
-    EXPECT_EQ(errorOnInfo, iconOn("info", "info"));
-    EXPECT_FALSE(errorOnInfo == iconOn("error", "error"));
+    SkinWizard::setAttribute(icon, kAttrIcon, "info");
+    wizard.update();
+    EXPECT_EQ(errorOnInfo, lookOf(icon));
+    SkinWizard::setAttribute(icon, kAttrIcon, "error");
+    onCard(wizard, "error");
+    wizard.update();
+    EXPECT_FALSE(errorOnInfo == lookOf(icon));
 }
 
 // Normal, under the pointer, pressed and disabled, with and without the focus look.
 TEST_F(SkinLook, ButtonsShowTheirStates)
 {
-    SkinContractTree& tree = showTree();
-    const std::shared_ptr<VWL::Button>& spButton = tree.spQuit;
-    for (const char* pszFocus : {"true", "false"})
+    SkinWizard& wizard = showWizard(ePage::UpdateAvailable);
+    for (const char* pszId : {"FirmwareUpdaterButtonAction", "FirmwareUpdaterButtonQuit"})
     {
-        SCOPED_TRACE(std::string("hasFocus=") + pszFocus);
-        SkinContractTree::setAttribute(*spButton, kAttrHasFocus, pszFocus);
-        update();
-        const tLook normal = lookOf(*spButton);
-        m_upPane->setOver(spButton);
-        const tLook over = lookOf(*spButton);
-        m_upPane->setDown(spButton);
-        m_upPane->holdLeftButton(true);
-        const tLook down = lookOf(*spButton);
-        m_upPane->holdLeftButton(false);
-        m_upPane->resetOverAndDown();
-        spButton->setEnabled(false);
-        update();
-        const tLook disabled = lookOf(*spButton);
-        spButton->setEnabled(true);
-        update();
+        SCOPED_TRACE(pszId);
+        VWL::Widget& button = wizard.find(pszId);
+        const std::shared_ptr<VWL::Widget> spButton = button.shared_from_this();
+        SkinPane& pane = wizard.pane();
+        const tLook normal = lookOf(button);
+        pane.setOver(spButton);
+        const tLook over = lookOf(button);
+        pane.setDown(spButton);
+        pane.holdLeftButton(true);
+        const tLook down = lookOf(button);
+        pane.holdLeftButton(false);
+        pane.resetOverAndDown();
+        button.setEnabled(false);
+        wizard.update();
+        const tLook disabled = lookOf(button);
+        button.setEnabled(true);
+        wizard.update();
         const std::vector<tLook> collLooks{normal, over, down, disabled};
         for (std::size_t i = 0; i < collLooks.size(); ++i)
         {
@@ -171,12 +184,11 @@ TEST_F(SkinLook, ButtonsShowTheirStates)
     }
 }
 
-/// A page: its message and whether the action button shows.
 struct tPageCase
 {
     const char* pszName;
-    const char* pszMessage;
-    bool bAction;
+    ePage ePageShown;
+    UpdateWizardMainWidget::eState eState;
 };
 
 class PageFit : public SkinLibrary, public ::testing::WithParamInterface<tPageCase>
@@ -202,50 +214,63 @@ protected:
 
 TEST_P(PageFit, MessageFitsTheInfoPanelAndNothingIsCut)
 {
-    SkinContractTree& tree = showTree();
-    tree.spMessage->setText(GetParam().pszMessage);
-    tree.spAction->setActive(GetParam().bAction);
-    update();
-    const GP::Point panel = tree.spInfoPanel->getSize();
-    const GP::Point label = tree.spMessage->getSize();
-    EXPECT_GT(label.y, 0);
-    EXPECT_LE(label.y, panel.y);
-    EXPECT_LE(tree.spMessage->getAbsolutePos().x + label.x,
-              tree.spInfoPanel->getAbsolutePos().x + panel.x);
-    expectWhollyVisible(*tree.spRoot);
-    EXPECT_EQ(tree.spRoot->getSize(), kContentSize);
+    SkinWizard& wizard = showWizard(GetParam().ePageShown);
+    ASSERT_EQ(wizard.wizard().getState(), GetParam().eState);
+    const VWL::Widget& panel = wizard.find("FirmwareUpdaterInfoPanel");
+    const auto& message =
+        static_cast<const VWL::MultilineLabel&>(wizard.find("FirmwareUpdaterInfoPanelLabel"));
+    ASSERT_FALSE(message.getPaintedLines().empty());
+    const GP::Point panelPos = panel.getAbsolutePos();
+    const GP::Rect panelRect{panelPos.x, panelPos.y, panelPos.x + panel.getSize().x,
+                             panelPos.y + panel.getSize().y};
+    std::string strPainted;
+    for (const auto& line : message.getPaintedLines())
+    {
+        strPainted += line.strText;
+        const GP::Point at = message.getAbsolutePos();
+        const GP::Rect lineRect{at.x + line.rect.left, at.y + line.rect.top, at.x + line.rect.right,
+                                at.y + line.rect.bottom};
+        EXPECT_EQ(lineRect.intersection(panelRect), lineRect) << line.strText;
+    }
+    // Nothing cut, nothing ".." appended.
+    EXPECT_EQ(strPainted, message.getText());
+    expectWhollyVisible(wizard.wizard());
+    EXPECT_EQ(wizard.wizard().getSize(), kContentSize);
 }
 
-// The messages with "Pelmar Q7 R3" for the product, "PQ7R3 Updater" for the updater and
-// the longest error code.
+// The overlay and the message's centring take the wizard's rectangle and the panel's top as
+// they are: the skin keeps those margins at 0.
+TEST_F(SkinLook, AboutPanelAndMessageAreCentred)
+{
+    SkinWizard& wizard = showWizard(ePage::UpdateAvailable);
+    const VWL::Widget& panel = wizard.find("FirmwareUpdaterInfoPanel");
+    const VWL::Widget& message = wizard.find("FirmwareUpdaterInfoPanelLabel");
+    const int iPanelMiddle = 2 * panel.getAbsolutePos().y + panel.getSize().y;
+    const int iMessageMiddle = 2 * message.getAbsolutePos().y + message.getSize().y;
+    EXPECT_LE(std::abs(iPanelMiddle - iMessageMiddle), 1);
+
+    wizard.wizard().showAbout();
+    wizard.update();
+    const VWL::Widget& about = wizard.find("FirmwareUpdaterOverlayPanel");
+    EXPECT_EQ(about.getAbsolutePos(), (GP::Point{88, 30}));
+    EXPECT_EQ(about.getSize(), (GP::Point{450, 274}));
+}
+
 const tPageCase s_pageCases[] = {
-    {"NoDevice", "Please connect your Pelmar Q7 R3 and click RESCAN.", true},
-    {"NoUpdate", "Currently there is no newer firmware for your Pelmar Q7 R3.", false},
-    {"UpdateAvailable",
-     "A firmware update is available for your Pelmar Q7 R3. To update the firmware now, close "
-     "all internet browser software and click UPDATE. To update the firmware later, click QUIT.",
-     true},
-    {"Updating",
-     "Please stand by while your Pelmar Q7 R3 is being updated and do not disconnect it from "
-     "USB.",
-     false},
-    {"NoUpdateMode",
-     "Your Pelmar Q7 R3 failed to boot into firmware update mode and could not be properly "
-     "updated. To boot your Pelmar Q7 R3 into firmware update mode, please power-cycle it and "
-     "click RETRY.",
-     true},
-    {"Successful", "The firmware of your Pelmar Q7 R3 was successfully updated.", false},
-    {"Failed",
-     "An error occurred while updating your Pelmar Q7 R3 (error -2). Please disconnect the "
-     "Pelmar Q7 R3, unpower it and quit the PQ7R3 Updater. Then reconnect the Pelmar Q7 R3, "
-     "restart PQ7R3 Updater and try performing the update again. Alternatively contact the Vel "
-     "Technical Support.",
-     false},
-    {"Waiting", "Update successful, waiting for reboot...", false},
+    {"NoDevice", ePage::NoDevice, UpdateWizardMainWidget::eStateNoDeviceConnected},
+    {"NoUpdate", ePage::NoUpdate, UpdateWizardMainWidget::eStateNoUpdateAvailable},
+    {"UpdateAvailable", ePage::UpdateAvailable, UpdateWizardMainWidget::eStateUpdateAvailable},
+    {"Updating", ePage::Updating, UpdateWizardMainWidget::eStateUpdating},
+    {"NoUpdateMode", ePage::NoUpdateMode, UpdateWizardMainWidget::eStateNoUpdateMode},
+    {"Successful", ePage::Successful, UpdateWizardMainWidget::eStateUpdateSuccessful},
+    {"WaitingForReboot", ePage::WaitingForReboot, UpdateWizardMainWidget::eStateUpdating},
+    {"FailedNotInDFUMode", ePage::FailedNotInDFUMode, UpdateWizardMainWidget::eStateUpdateFailed},
+    {"FailedTransfer", ePage::FailedTransfer, UpdateWizardMainWidget::eStateUpdateFailed},
+    {"FailedAfterReboot", ePage::FailedAfterReboot, UpdateWizardMainWidget::eStateUpdateFailed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skin, PageFit, ::testing::ValuesIn(s_pageCases),
                          [](const ::testing::TestParamInfo<tPageCase>& testInfo)
-                         { return caseName(testInfo.param.pszName); });
+                         { return std::string(testInfo.param.pszName); });
 
 } // namespace

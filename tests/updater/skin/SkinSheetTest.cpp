@@ -2,6 +2,7 @@
 // readable, and the wizard laid out on it without a layout contradiction.
 #include "SkinFixture.h"
 
+#include "gp/Bundle.h"
 #include "ui-framework/Font.h"
 #include "ui-framework/PictureProperties.h"
 #include "vwl/LazyPicture.h"
@@ -39,6 +40,13 @@ std::vector<std::pair<std::string, std::string>> sheetUrls()
 
 using SkinSheet = SkinLibrary;
 
+TEST_F(SkinSheet, IsBuiltWhereTheProgramLooks)
+{
+    namespace fs = boost::filesystem;
+    EXPECT_EQ(fs::canonical(vel::system::get_current_bundle_resources_path()),
+              fs::canonical(kResourcesDir));
+}
+
 TEST_F(SkinSheet, LoadsWithoutAMessage)
 {
     // A sheet that is missing is reported here too, as a resource not found.
@@ -48,7 +56,9 @@ TEST_F(SkinSheet, LoadsWithoutAMessage)
 
 TEST_F(SkinSheet, LaysOutTheWizardWithoutAContradiction)
 {
-    showTree();
+    SkinWizard& wizard = showWizard(ePage::UpdateAvailable);
+    wizard.wizard().showAbout();
+    wizard.update();
     EXPECT_EQ(m_collTexts, std::vector<std::string>());
 }
 

@@ -88,10 +88,28 @@ void Bar::setBreadthMax()
         iMax = std::max(iMax, iExtent);
     }
     const Margin& inner = getMargin();
+    const std::int32_t iBreadth =
+        iMax + (bHorizontal ? inner.top + inner.bottom : inner.left + inner.right);
+
+    // The computed breadth wins over the sheet's: the limits across the bar (a given "height"
+    // or "width" fixes both) are widened just enough to hold it, so neither this size nor the
+    // parent's next arrangement is clamped back to them.
+    GP::Point minSize = getMinimumSize();
+    GP::Point maxSize = getMaximumSize();
+    std::int32_t& rMin = bHorizontal ? minSize.y : minSize.x;
+    std::int32_t& rMax = bHorizontal ? maxSize.y : maxSize.x;
+    rMin = std::min(rMin, iBreadth);
+    if (rMax > 0)
+        rMax = std::max(rMax, iBreadth);
+    if (minSize != getMinimumSize())
+        setMinimumSize(minSize);
+    if (maxSize != getMaximumSize())
+        setMaximumSize(maxSize);
+
     if (bHorizontal)
-        setSize({getSize().x, iMax + inner.top + inner.bottom});
+        setSize({getSize().x, iBreadth});
     else
-        setSize({iMax + inner.left + inner.right, getSize().y});
+        setSize({iBreadth, getSize().y});
 }
 
 void Bar::onAlign()

@@ -27,6 +27,8 @@ public:
     Bar& style(eWidgetAlignment eDirection, const char* pszStyleName);
     /// The breadth follows the largest active child, before and after the children align.
     Bar& styleBreadthMax();
+    /// The largest active child's breadth plus the inner margins, set past the size limits
+    /// across the bar (which are widened to hold it).
     void setBreadthMax();
 
     void onAlign() override;

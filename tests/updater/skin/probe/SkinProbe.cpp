@@ -2,27 +2,28 @@
 // skin by eye. Not a test: it checks nothing.
 //
 //   pq7r3_skin_probe <output folder>
-#include "../SkinContractTree.h"
+#include "../SkinWizard.h"
 
 #include "gp/Region.h"
 #include "ui-framework/Picture.h"
 #include "vwl/BackgroundDrawingCanvas.h"
+#include "vwl/Button.h"
 #include "vwl/Lib.h"
-#include "vwl/Pane.h"
+#include "vwl/MultilineLabel.h"
 #include "vwl/StyleSheetErrorsLogSource.h"
 #include "vwl/StyleSheetManager.h"
 
 #include <png.h>
 
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace Vel;
-using SkinTest::SkinContractTree;
+using SkinTest::ePage;
+using SkinTest::SkinWizard;
 
 namespace
 {
@@ -64,87 +65,30 @@ bool writePNG(const std::string& strPath, const UIA::Picture& picture)
     return std::fclose(pFile) == 0;
 }
 
-struct tPage
+struct tShot
 {
     const char* pszName;
-    const char* pszBackground;
-    const char* pszIcon;
-    const char* pszMessage;
-    const char* pszAction;
-    const char* pszQuit;
-    const char* pszState;
-    bool bFocusOnAction;
+    ePage ePageShown;
+    /// Extra polls while updating: the wheel moves on every second one.
+    int iWheelCalls;
+    /// 0 nothing, 1 the pointer over ACTION, 2 over QUIT, 3 the about overlay shown.
+    int iExtra;
 };
 
-const tPage s_pages[] = {
-    {"page0-no-device", "info", "error", "Please connect your Pelmar Q7 R3 and click RESCAN.",
-     "RESCAN", "QUIT", nullptr, true},
-    {"page1-no-update", "ok", "ok", "Currently there is no newer firmware for your Pelmar Q7 R3.",
-     nullptr, "QUIT", "success", false},
-    {"page2-update-available", "info", "error",
-     "A firmware update is available for your Pelmar Q7 R3. To update the firmware now, close "
-     "all internet browser software and click UPDATE. To update the firmware later, click QUIT.",
-     "UPDATE", "QUIT", "fail", true},
-    {"page3-updating", "info", "error",
-     "Please stand by while your Pelmar Q7 R3 is being updated and do not disconnect it from "
-     "USB.",
-     nullptr, nullptr, "neutral", true},
-    {"page4-no-update-mode", "error", "error",
-     "Your Pelmar Q7 R3 failed to boot into firmware update mode and could not be properly "
-     "updated. To boot your Pelmar Q7 R3 into firmware update mode, please power-cycle it and "
-     "click RETRY.",
-     "RETRY", "QUIT", "neutral", true},
-    {"page5-success", "ok", "ok", "The firmware of your Pelmar Q7 R3 was successfully updated.",
-     nullptr, "FINISH", "success", false},
-    {"page6-failure", "error", "error",
-     "An error occurred while updating your Pelmar Q7 R3 (error -2). Please disconnect the "
-     "Pelmar Q7 R3, unpower it and quit the PQ7R3 Updater. Then reconnect the Pelmar Q7 R3, "
-     "restart PQ7R3 Updater and try performing the update again. Alternatively contact the Vel "
-     "Technical Support.",
-     nullptr, "QUIT", nullptr, false},
+const tShot s_shots[] = {
+    {"page0-no-device", ePage::NoDevice, 0, 0},
+    {"page1-no-update", ePage::NoUpdate, 0, 0},
+    {"page2-update-available", ePage::UpdateAvailable, 0, 0},
+    {"page3-updating", ePage::Updating, 8, 0},
+    {"page3-waiting-for-reboot", ePage::WaitingForReboot, 0, 0},
+    {"page4-no-update-mode", ePage::NoUpdateMode, 0, 0},
+    {"page5-success", ePage::Successful, 0, 0},
+    {"page6-failure-transfer", ePage::FailedTransfer, 0, 0},
+    {"page6-failure-reboot", ePage::FailedAfterReboot, 0, 0},
+    {"page2-over-action", ePage::UpdateAvailable, 0, 1},
+    {"page2-over-quit", ePage::UpdateAvailable, 0, 2},
+    {"about", ePage::UpdateAvailable, 0, 3},
 };
-
-void showPage(SkinContractTree& tree, const tPage& page, int iPage)
-{
-    SkinContractTree::setAttribute(*tree.spInfoPanel, SkinTest::kAttrBackground,
-                                   page.pszBackground);
-    SkinContractTree::setAttribute(*tree.spInfoIcon, SkinTest::kAttrIcon, page.pszIcon);
-    tree.spMessage->setText(page.pszMessage);
-    tree.spAction->setActive(page.pszAction != nullptr);
-    if (page.pszAction)
-        tree.spAction->setText(page.pszAction);
-    tree.spQuit->setActive(page.pszQuit != nullptr);
-    if (page.pszQuit)
-        tree.spQuit->setText(page.pszQuit);
-    if (page.pszState)
-        SkinContractTree::setAttribute(*tree.spInstalledValue, SkinTest::kAttrState, page.pszState);
-    SkinContractTree::setAttribute(*tree.spAction, SkinTest::kAttrHasFocus,
-                                   page.bFocusOnAction ? "true" : "false");
-    SkinContractTree::setAttribute(*tree.spQuit, SkinTest::kAttrHasFocus,
-                                   page.bFocusOnAction ? "false" : "true");
-    tree.spInfoIcon->setActive(iPage != 3);
-    tree.spWheel->setActive(iPage == 3);
-    if (iPage == 3)
-        SkinContractTree::setAttribute(*tree.spWheel, SkinTest::kAttrStep, "S4");
-    tree.spDeviceImageOverlay->setActive(iPage == 0);
-    tree.spNewestValue->setText("0.2.7");
-    tree.spInstalledValue->setText(iPage == 0 ? "-" : iPage == 5 ? "0.2.7" : "0.2.6");
-    tree.spSerialValue->setText(iPage == 0 ? "-" : "PQ7R3-000417");
-}
-
-/// Lays the tree out, then centres the message as the wizard does after its children.
-void layOut(VWL::Pane& pane, SkinContractTree& tree)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        GP::Region region;
-        pane.update(region);
-        const int iHeight = tree.spMessage->getSize().y;
-        if (iHeight != 0)
-            tree.spMessage->setPos({0, ((tree.spInfoPanel->getSize().y - iHeight) >> 1) -
-                                           tree.spMessage->getMargin().top});
-    }
-}
 
 } // namespace
 
@@ -168,44 +112,33 @@ int main(int argc, char** argv)
         return 1;
     VWL::StyleSheetManager::get()->loadDefault("FirmwareUpdaterStyles.txt");
     int iResult = 0;
+    for (const tShot& shot : s_shots)
     {
-        SkinContractTree tree;
-        VWL::Pane pane;
-        pane.setSize({627, 335});
-        pane.setRoot(tree.spRoot, "FirmwareUpdaterMainWidget");
+        SkinWizard wizard;
+        wizard.reach(shot.ePageShown, shot.iWheelCalls);
+        if (shot.iExtra == 1 || shot.iExtra == 2)
+            wizard.pane().setOver(wizard
+                                      .find(shot.iExtra == 1 ? "FirmwareUpdaterButtonAction"
+                                                             : "FirmwareUpdaterButtonQuit")
+                                      .shared_from_this());
+        if (shot.iExtra == 3)
+            wizard.wizard().showAbout();
+        wizard.update();
         VWL::BackgroundDrawingCanvas canvas;
-        canvas.onSize({627, 335});
-        const auto render = [&](const std::string& strName)
+        canvas.onSize(SkinTest::kContentSize);
+        canvas.clear(0xFFFF00FF);
+        wizard.pane().paint(canvas, GP::Region(), VWL::Pane::ePaintAll);
+        const std::string strPath = strOut + "/" + shot.pszName + ".png";
+        if (!writePNG(strPath, canvas.getPicture()))
         {
-            layOut(pane, tree);
-            canvas.clear(0xFFFF00FF);
-            pane.paint(canvas, GP::Region(), VWL::Pane::ePaintAll);
-            const std::string strPath = strOut + "/" + strName + ".png";
-            if (!writePNG(strPath, canvas.getPicture()))
-            {
-                std::cerr << "cannot write " << strPath << "\n";
-                iResult = 1;
-            }
-            std::cout << strPath << "\n";
-        };
-        int iPage = 0;
-        for (const tPage& page : s_pages)
-        {
-            showPage(tree, page, iPage++);
-            render(page.pszName);
+            std::cerr << "cannot write " << strPath << "\n";
+            iResult = 1;
         }
-        showPage(tree, s_pages[2], 2);
-        pane.setOver(tree.spQuit);
-        render("buttons-over");
-        pane.setOver(tree.spAction);
-        render("buttons-over-focused");
-        pane.resetOverAndDown();
-        tree.spOverlay->setPos({0, 0});
-        tree.spOverlay->setSize({627, 335});
-        tree.spOverlay->setMargin({88, 30, 89, 31});
-        tree.spOverlay->arrangeChilds(VWL::eWidgetAlignmentRight, 0);
-        tree.spOverlay->setActive(true);
-        render("about");
+        const auto& message =
+            static_cast<const VWL::MultilineLabel&>(wizard.find("FirmwareUpdaterInfoPanelLabel"));
+        std::cout << strPath << ": message of " << message.getPaintedLines().size() << " lines, "
+                  << message.getSize().y << " px high in a panel of "
+                  << wizard.find("FirmwareUpdaterInfoPanel").getSize().y << " px\n";
     }
     VWL::Lib::deInit();
     return iResult;
