@@ -16,7 +16,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -644,6 +647,34 @@ TEST_F(Wizard, AboutCentresA450By274PanelAndAClickOnItsTextClosesIt)
     ASSERT_GT(title.getSize().x, 0);
     click(middleOf(title));
     EXPECT_FALSE(overlay.isActive());
+}
+
+TEST_F(Wizard, AClickOnAnyTextOfTheAboutPanelClosesIt)
+{
+    host(makeWizard());
+    m_pWizard->showAbout();
+    update();
+    std::vector<const Label*> collTexts;
+    const std::function<void(const Vel::VWL::Widget&)> collect = [&](const Vel::VWL::Widget& widget)
+    {
+        if (const auto* pLabel = dynamic_cast<const Label*>(&widget))
+            collTexts.push_back(pLabel);
+        for (const auto& spChild : widget.getChildren())
+            collect(*spChild);
+    };
+    collect(byId<Bar>("FirmwareUpdaterOverlayPanel"));
+    // Title, version, rights, firmware revision and the five contributor lines.
+    ASSERT_EQ(collTexts.size(), 9u);
+    auto& overlay = byId<Button>("FirmwareUpdaterOverlay");
+    for (const Label* pText : collTexts)
+    {
+        m_pWizard->showAbout();
+        update();
+        ASSERT_TRUE(overlay.isActive());
+        ASSERT_GT(pText->getSize().x, 0) << pText->getText();
+        click(middleOf(*pText));
+        EXPECT_FALSE(overlay.isActive()) << pText->getText();
+    }
 }
 
 TEST_F(Wizard, TheTitlesAboutButtonOpensTheOverlay)
