@@ -55,7 +55,7 @@ bool FirmwareUpdaterApp::init()
 {
     const FirmwareUpdaterConfig& config = *m_pConfig;
     setApplicationTitle(config.m_strApplicationTitle.c_str());
-    if (!Application::init())
+    if (!VWL::App::init())
         return false;
     if (UIA::ApplicationInstanceSingleton::hasConflictingInstance(config.m_strInstanceName))
         return false;
@@ -104,7 +104,7 @@ bool FirmwareUpdaterApp::init()
 
 void FirmwareUpdaterApp::deInit(bool bInitResult)
 {
-    Application::deInit(bInitResult);
+    VWL::App::deInit(bInitResult);
 }
 
 bool FirmwareUpdaterApp::onEvent(std::uint32_t uId, UIA::EventData* pData)

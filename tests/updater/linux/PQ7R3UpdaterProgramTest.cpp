@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ protected:
     }
 
     TemporaryFolder m_runtime;
+    // A program that hangs (a box nobody answers) loses its display and ends: the test
+    // fails instead of waiting for ever.
+    const VirtualDisplay::Deadline m_deadline{std::chrono::seconds(60)};
 };
 
 /// The installed program or the test build.
