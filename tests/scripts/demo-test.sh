@@ -107,8 +107,11 @@ if [ -x "$updater" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/n
   i=0
   while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
   display=:$(cat "$work/display")
-  env -u WAYLAND_DISPLAY DISPLAY="$display" NO_AT_BRIDGE=1 MAKE="$work/bin/make" \
-    BUILD_DIR="$build_dir" sh "$script" >"$work/out" 2>&1 &
+  # A folder of its own for the single-instance lock: another updater of this user (a test
+  # running beside this one) must not make this one step aside.
+  mkdir -m 700 "$work/runtime"
+  env -u WAYLAND_DISPLAY DISPLAY="$display" NO_AT_BRIDGE=1 XDG_RUNTIME_DIR="$work/runtime" \
+    MAKE="$work/bin/make" BUILD_DIR="$build_dir" sh "$script" >"$work/out" 2>&1 &
   demo=$!
   if DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^PQ7R3 Updater$' \
     >/dev/null; then

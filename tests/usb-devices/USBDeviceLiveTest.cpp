@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 using Vel::Q7R3Sim::ControllerConfig;
 using Vel::Q7R3Sim::eDeviceString;
@@ -244,8 +245,22 @@ TEST_F(USBDeviceLiveTest, DisconnectAndOpenAgain)
 TEST_F(USBDeviceLiveTest, RequestAfterTheDeviceWasUnpluggedFailsWithNoSuchDevice)
 {
     ASSERT_TRUE(m_device.open(service()));
+    const auto uAddress = static_cast<std::uint8_t>(deviceAddress());
     controller().unplug();
     ASSERT_TRUE(controller().waitUntilUnplugged(std::chrono::seconds(10)));
+    // libusb learns of the removal from the uevent on a thread of its own, and opens a device
+    // it still counts as attached: the reopen below needs it to have caught up (a bound
+    // against a lost event, not a timing check).
+    bool bGoneForLibusb = false;
+    for (int i = 0; i < 2000 && !bGoneForLibusb; ++i)
+    {
+        const std::uint32_t uStill = USBServiceTable::registerDeviceAt(1, uAddress);
+        USBServiceTable::release(uStill);
+        bGoneForLibusb = uStill == 0;
+        if (!bGoneForLibusb)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(bGoneForLibusb);
     for (const unsigned timeoutMs : {0u, 5000u})
     {
         GetStatusRequest getStatus;
