@@ -94,6 +94,8 @@ TEST_F(UpdaterEndToEnd, SlowRebootShowsTheWaitTextThenSuccess)
     ASSERT_STEP(session().waitForWindow());
     ASSERT_STEP(session().waitForPage("page2"));
     ASSERT_STEP(session().click(kAction));
+    ASSERT_STEP(session().waitForPage("page3"));
+    // "Update successful, waiting for reboot..." while the controller is not back yet.
     ASSERT_STEP(session().waitForPage("page3-waiting"));
     ASSERT_STEP(session().waitForPage("page5"));
     ASSERT_STEP(session().closeWindow());
