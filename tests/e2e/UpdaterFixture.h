@@ -28,6 +28,10 @@ protected:
         for (char& c : strCase)
             if (c == '/')
                 c = '-';
+        // CTest runs each case alone and, at the same time, the whole suite in one process:
+        // that one keeps its screenshots apart.
+        if (GTEST_FLAG_GET(filter) == "*")
+            strCase = "whole/" + strCase;
         m_pSession = std::make_unique<UpdaterSession>(strCase);
         ASSERT_STEP(m_pSession->startDisplay());
     }
