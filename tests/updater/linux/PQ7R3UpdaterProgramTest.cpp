@@ -1,18 +1,25 @@
 // The updater run as a program on the tests' display, outside the simulated controller
-// (nothing plugged in): its window, its endings, a second copy and the test-image notice.
+// (nothing plugged in): its window, its endings, a second copy, the test-image notice and the
+// Help menu's pages.
 #include "ProbeProcess.h"
 #include "UpdaterTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 
+#include <glib.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using Vel::Test::TemporaryFolder;
 using Vel::Test::VirtualDisplay;
@@ -53,12 +60,24 @@ protected:
         ASSERT_TRUE(VirtualDisplay::start()) << VirtualDisplay::getError();
     }
 
-    std::unique_ptr<ProbeProcess> start(const char* pszProgram)
+    std::unique_ptr<ProbeProcess> start(const char* pszProgram,
+                                        ProbeProcess::Environment collEnvironment = {})
     {
-        return std::make_unique<ProbeProcess>(
-            pszProgram, std::vector<std::string>{},
-            ProbeProcess::Environment{{"XDG_RUNTIME_DIR", m_runtime.getPath().c_str()},
-                                      {"NO_AT_BRIDGE", "1"}});
+        collEnvironment.emplace_back("XDG_RUNTIME_DIR", m_runtime.getPath().c_str());
+        collEnvironment.emplace_back("NO_AT_BRIDGE", "1");
+        return std::make_unique<ProbeProcess>(pszProgram, std::vector<std::string>{},
+                                              collEnvironment);
+    }
+
+    /// Presses the keys (xdotool names) in the process's window, the pointer in it first:
+    /// there is no window manager to give it the focus.
+    static bool pressKeys(const ProbeProcess& process, const std::string& strKeys)
+    {
+        return !runShell("W=$(xdotool search --onlyvisible --pid " +
+                         std::to_string(process.getPid()) + " --name '^" + kTitle +
+                         "$' | head -n 1) && xdotool mousemove --window \"$W\" 300 200 && " +
+                         "xdotool key --delay 100 " + strKeys + " && echo ok")
+                    .empty();
     }
 
     /// Waits up to 30 s for a visible window of the process titled kTitle.
@@ -94,6 +113,57 @@ struct tEnding
 {
     const char* pszName;
     const char* pszKey; ///< pressed in the window; null: SIGTERM
+};
+
+/// A data folder whose one handler of https addresses appends each address it gets to a
+/// file, as the only handler known to a program started with `environment()`.
+class HandlerFolder
+{
+public:
+    HandlerFolder()
+    {
+        const std::string& strRoot = m_folder.getPath();
+        g_mkdir_with_parents((strRoot + "/data/applications").c_str(), 0700);
+        g_mkdir_with_parents((strRoot + "/config").c_str(), 0700);
+        const std::string strScript = strRoot + "/handler.sh";
+        write(strScript, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + received() + "'\n");
+        g_chmod(strScript.c_str(), 0700);
+        write(strRoot + "/data/applications/pq7r3-test-handler.desktop",
+              "[Desktop Entry]\nType=Application\nName=PQ7R3 test handler\nExec=" + strScript +
+                  " %u\nMimeType=x-scheme-handler/https;\nNoDisplay=true\n");
+        write(strRoot + "/config/mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/https=pq7r3-test-handler.desktop\n");
+        m_strData = strRoot + "/data";
+        m_strConfig = strRoot + "/config";
+    }
+
+    ProbeProcess::Environment environment() const
+    {
+        return {{"XDG_DATA_HOME", m_strData.c_str()},
+                {"XDG_DATA_DIRS", m_strData.c_str()},
+                {"XDG_CONFIG_HOME", m_strConfig.c_str()},
+                {"XDG_CONFIG_DIRS", m_strConfig.c_str()},
+                {"DBUS_SESSION_BUS_ADDRESS", nullptr}};
+    }
+    std::string received() const { return m_folder.getPath() + "/received"; }
+    /// What the handler received so far, one address a line.
+    std::string readReceived() const
+    {
+        std::ifstream file(received());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    static void write(const std::string& strPath, const std::string& strText)
+    {
+        std::ofstream(strPath) << strText;
+    }
+
+    TemporaryFolder m_folder;
+    std::string m_strData;
+    std::string m_strConfig;
 };
 
 class UpdaterProgramEnding : public UpdaterProgramTest,
@@ -160,3 +230,27 @@ INSTANTIATE_TEST_SUITE_P(Endings, UpdaterProgramEnding,
                                            tEnding{"CtrlW", "ctrl+w"}),
                          [](const ::testing::TestParamInfo<tEnding>& testInfo)
                          { return testInfo.param.pszName; });
+
+TEST_F(UpdaterProgramTest, TheHelpItemsOpenTheirTwoPagesThroughTheDefaultHandler)
+{
+    HandlerFolder handler;
+    auto pProgram = start(VEL_UPDATER_PROGRAM, handler.environment());
+    ASSERT_TRUE(pProgram->isStarted());
+    ASSERT_TRUE(waitForWindow(*pProgram));
+    // F10 opens the bar's first menu; Right goes to Help, Down to its items. Each item's
+    // page is awaited before the next: the handler runs on its own.
+    const auto waitForReceived = [&](const std::string& strText)
+    {
+        for (int i = 0; i < 400 && handler.readReceived().size() < strText.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return handler.readReceived();
+    };
+    const std::string strFirst = "https://support.example.com/pq7r3/knowledge-base\n";
+    ASSERT_TRUE(pressKeys(*pProgram, "F10 Right Down Return"));
+    EXPECT_EQ(waitForReceived(strFirst), strFirst);
+    const std::string strBoth = strFirst + "https://www.example.com/\n";
+    ASSERT_TRUE(pressKeys(*pProgram, "F10 Right Down Down Return"));
+    EXPECT_EQ(waitForReceived(strBoth), strBoth);
+    pProgram->signal(SIGTERM);
+    EXPECT_EQ(pProgram->wait(), 0);
+}
