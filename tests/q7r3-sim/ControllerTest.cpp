@@ -722,14 +722,16 @@ TEST_F(SimulatedControllerTest, ReturnDelayTimesOnlyTheBootIntoTheNewFirmware)
         getStatus();
         ASSERT_EQ(controller().imageAccepted(), test.bAcceptImage);
         EXPECT_EQ(request(0x21, eResetFromDFU).eResult, eRequestResult::eOK);
-        ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
         if (test.bComesBackSoon)
         {
+            // Off the bus only for the re-enumeration delay: too short to be caught between
+            // unplug and plug, so the return to application mode is what shows it.
             ASSERT_TRUE(controller().waitUntilPlugged(false, kWait));
             EXPECT_EQ(controller().release(), test.bAcceptImage ? 0x0027 : 0x0026);
         }
         else
         {
+            ASSERT_TRUE(controller().waitUntilUnplugged(kWait));
             // Twenty times the re-enumeration delay: long enough to catch a delay ignored.
             EXPECT_FALSE(controller().waitUntilPlugged(false, std::chrono::milliseconds(100)));
             EXPECT_EQ(request(0xA1, eGetStatus, 0, 6).eResult, eRequestResult::eGone);

@@ -16,7 +16,10 @@ TEST(InputStateOSImpl, ShiftAndAltHeldGiveShiftAndOption)
     if (!VirtualDisplay::isAvailable())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     ASSERT_TRUE(VirtualDisplay::startGtk()) << VirtualDisplay::getError();
-    EXPECT_EQ(InputState::getSyncModifierKeys(), 0u);
+    // A key test before this one on the shared display may still be releasing its modifiers.
+    EXPECT_TRUE(
+        VirtualDisplay::pumpUntil([] { return InputState::getSyncModifierKeys() == 0u; }, 10s))
+        << std::hex << InputState::getSyncModifierKeys();
     ChildProcess::run({"xdotool", "keydown", "shift", "alt"});
     const bool bHeld = VirtualDisplay::pumpUntil(
         [] { return InputState::getSyncModifierKeys() == 0x90000000u; }, 10s);
