@@ -50,11 +50,13 @@ function(vel_add_library name)
   vel_target_defaults(${name})
 endfunction()
 
-# vel_add_test_suite(<name> DIR <folder> LIBS <libs...> [ENVIRONMENT <k=v>...]):
+# vel_add_test_suite(<name> DIR <folder> LIBS <libs...> [ENVIRONMENT <k=v>...]
+#                    [TIMEOUT <s>] [WHOLE_TIMEOUT <s>]):
 # one GoogleTest executable made of every .cpp in <folder>, registered with CTest case by
-# case and once more whole (<name>.whole_shuffled).
+# case (each bounded by TIMEOUT when given) and once more whole (<name>.whole_shuffled,
+# bounded by WHOLE_TIMEOUT, 600 s unless given).
 function(vel_add_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT;WHOLE_TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -65,10 +67,14 @@ function(vel_add_test_suite name)
   endif()
   # Test names without the parameter's bytes: a struct parameter prints as a memory dump
   # (addresses, padding), which would give a test another name in every build.
+  set(case_properties LABELS ${name})
+  if(ARG_TIMEOUT)
+    list(APPEND case_properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${name})
+    PROPERTIES ${case_properties})
   # gtest_discover_tests would split a list-valued ENVIRONMENT into separate properties, so
   # the environment is set by a CTest script that runs after the discovered tests are known.
   if(env)
@@ -83,7 +89,10 @@ function(vel_add_test_suite name)
   # output): each discovered case runs alone, which hides a test that depends on what another
   # left behind.
   add_test(NAME ${name}.whole_shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}.whole_shuffled PROPERTIES LABELS ${name} TIMEOUT 600)
+  if(NOT ARG_WHOLE_TIMEOUT)
+    set(ARG_WHOLE_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name}.whole_shuffled PROPERTIES LABELS ${name} TIMEOUT ${ARG_WHOLE_TIMEOUT})
   if(env)
     set_tests_properties(${name}.whole_shuffled PROPERTIES ENVIRONMENT "${env}")
   endif()

@@ -26,6 +26,9 @@ using VHL2::DFUDevice;
 constexpr const char* kUnknownVersion = "-";
 
 constexpr auto kJoinWait = boost::chrono::milliseconds(500);
+// How long a quit waits for an interrupted worker to reach its final pause: far beyond any
+// transfer of the image, so that only a controller that never answers is cut short.
+constexpr auto kInterruptedWorkerWait = boost::chrono::seconds(120);
 
 bool isConnectedInDFUMode(const DFUDevice& device)
 {
@@ -221,8 +224,14 @@ void PQ7R3UpdaterUpgradeLogic::applicationCloseRequest()
 {
     if (!m_flashingThread.joinable())
         return;
-    if (!m_flashingThread.try_join_until(boost::chrono::steady_clock::now() + kJoinWait))
-        m_flashingThread.interrupt();
+    if (m_flashingThread.try_join_until(boost::chrono::steady_clock::now() + kJoinWait))
+        return;
+    m_flashingThread.interrupt();
+    // The program ends once the quit goes on, and with it a detached worker: a transfer cut
+    // there leaves the controller in DFU mode with a part of the image. The worker ends at
+    // its final pause, right after the transfer, the abort, the return to the application
+    // and the disconnect.
+    m_flashingThread.try_join_until(boost::chrono::steady_clock::now() + kInterruptedWorkerWait);
 }
 
 void PQ7R3UpdaterUpgradeLogic::createDebugWindow(VWL::Window<UIA::StandaloneWindow>*)

@@ -100,7 +100,9 @@ public:
     /// True while a started worker still runs after waiting up to 500 ms for it; a worker
     /// that ended is joined.
     bool isUpdateRunning();
-    /// Waits up to 500 ms for the worker, then asks it to stop.
+    /// Waits up to 500 ms for the worker, then asks it to stop and waits until it has: it
+    /// stops at its final pause, so a transfer under way runs to its end first (the program
+    /// quits next, which would otherwise cut it short). Gives up after two minutes.
     void applicationCloseRequest();
     /// Does nothing.
     void createDebugWindow(VWL::Window<UIA::StandaloneWindow>* pWindow);

@@ -1,7 +1,7 @@
 // The X display of the GTK tests: one Xvfb of the process's own, driven through GLib and xdotool.
 #include "support/VirtualDisplay.h"
 
-#include "support/ServerProcess.h"
+#include "support/XvfbServer.h"
 
 #include <gtk/gtk.h>
 
@@ -27,110 +27,35 @@ namespace Vel::Test
 
 namespace
 {
-/// The full path of `pszProgram` on PATH; empty when it is not there.
-std::string findOnPath(const char* pszProgram)
-{
-    const char* pszPath = std::getenv("PATH");
-    const std::string strPath = pszPath ? pszPath : "/usr/bin:/bin";
-    std::size_t uStart = 0;
-    while (uStart <= strPath.size())
-    {
-        const std::size_t uEnd = std::min(strPath.find(':', uStart), strPath.size());
-        const std::string strCandidate = strPath.substr(uStart, uEnd - uStart) + "/" + pszProgram;
-        if (::access(strCandidate.c_str(), X_OK) == 0)
-            return strCandidate;
-        uStart = uEnd + 1;
-    }
-    return {};
-}
-
 /// The process's server; its destructor ends it at exit.
 class Server
 {
 public:
-    ~Server() { stop(); }
-
     bool start()
     {
         std::lock_guard lock(m_mtx);
         if (!m_bTried)
         {
             m_bTried = true;
-            launch();
+            if (m_xvfb.start())
+            {
+                ::setenv("DISPLAY", m_xvfb.getDisplayName().c_str(), 1);
+                ::setenv("GDK_BACKEND", "x11", 1);
+                ::setenv("NO_AT_BRIDGE", "1", 1);
+                ::unsetenv("WAYLAND_DISPLAY");
+            }
         }
-        return m_strError.empty();
+        return m_xvfb.getError().empty();
     }
 
-    std::string getError()
-    {
-        std::lock_guard lock(m_mtx);
-        return m_strError;
-    }
+    std::string getError() { return m_xvfb.getError(); }
 
-    void kill()
-    {
-        std::lock_guard lock(m_mtx);
-        if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
-    }
+    void kill() { m_xvfb.kill(); }
 
 private:
-    void launch()
-    {
-        const std::string strXvfb = findOnPath("Xvfb");
-        if (strXvfb.empty())
-        {
-            m_strError = "Xvfb is not installed";
-            return;
-        }
-        // Xvfb writes the display's number once it listens; 30 s without it is a failure.
-        const tServerProcess server = startServer(
-            strXvfb,
-            [](int iReadyFd)
-            {
-                return std::vector<std::string>{
-                    "Xvfb", "-displayfd",  std::to_string(iReadyFd), "-nolisten", "tcp", "-screen",
-                    "0",    "1280x1024x24"};
-            },
-            false, std::chrono::seconds(30));
-        m_pid = server.pid;
-        if (m_pid <= 0)
-        {
-            m_strError = "Xvfb did not start";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + server.strReadyLine).c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-    }
-
-    void stop()
-    {
-        std::lock_guard lock(m_mtx);
-        if (m_pid <= 0)
-            return;
-        // A server that does not end within 10 s is killed.
-        ::kill(m_pid, SIGTERM);
-        bool bEnded = false;
-        for (int i = 0; i < 1000 && !bEnded; ++i)
-        {
-            bEnded = ::waitpid(m_pid, nullptr, WNOHANG) != 0;
-            if (!bEnded)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!bEnded)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
     std::mutex m_mtx;
     bool m_bTried = false;
-    pid_t m_pid = -1;
-    std::string m_strError;
+    XvfbServer m_xvfb;
 };
 
 Server& server()
@@ -142,7 +67,7 @@ Server& server()
 
 bool VirtualDisplay::isAvailable()
 {
-    return !findOnPath("Xvfb").empty() && !findOnPath("xdotool").empty();
+    return !XvfbServer::findOnPath("Xvfb").empty() && !XvfbServer::findOnPath("xdotool").empty();
 }
 
 bool VirtualDisplay::start()

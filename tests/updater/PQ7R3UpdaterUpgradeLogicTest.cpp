@@ -476,20 +476,23 @@ protected:
     void configure(Sim::ControllerConfig& config) override { config.uPollTimeout = 20; }
 };
 
-TEST_F(UpgradeLogicSlowTransferTest, CloseRequestDuringTheTransferLetsItRunToItsEnd)
+TEST_F(UpgradeLogicSlowTransferTest, CloseRequestDuringTheTransferReturnsOnlyAfterIt)
 {
     ASSERT_NO_FATAL_FAILURE(enterDFUMode());
 
     ASSERT_TRUE(logic().performUpdate(m_pResult));
     ASSERT_TRUE(waitFor([this] { return !requests(Sim::eRequestKind::eDNLoad).empty(); }));
-    logic().applicationCloseRequest();
     ASSERT_LT(countKind(requests(), Sim::eRequestKind::eDNLoad), kImageBlocks)
         << "the request came after the transfer";
+    logic().applicationCloseRequest();
 
-    EXPECT_EQ(finishedResult(), Logic::eResultRunning);
+    // The program quits right after the request: by then the controller has the whole image
+    // and has been sent back to its application, and the worker is gone without a result.
     EXPECT_EQ(controller().receivedImage(), embeddedImage());
     EXPECT_TRUE(controller().imageAccepted());
     EXPECT_EQ(requests(Sim::eRequestKind::eResetFromDFU).size(), 1u);
+    EXPECT_FALSE(logic().isUpdateRunning());
+    EXPECT_EQ(result(), Logic::eResultRunning);
 }
 
 TEST_F(UpgradeLogicTest, DestroyingTheLogicAndTheResultWhileTheWorkerRunsIsSafe)
