@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace Vel::UIA::Test
 {
@@ -136,6 +137,22 @@ int ProbeProcess::wait()
     m_pid = -1;
     m_iStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
     return m_iStatus;
+}
+
+std::string runShell(const std::string& strCommand)
+{
+    std::string strOutput;
+    if (FILE* pPipe = ::popen(strCommand.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pPipe))
+            strOutput += buffer;
+        if (::pclose(pPipe) != 0)
+            return {};
+    }
+    while (!strOutput.empty() && strOutput.back() == '\n')
+        strOutput.pop_back();
+    return strOutput;
 }
 
 } // namespace Vel::UIA::Test

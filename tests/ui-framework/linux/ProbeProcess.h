@@ -54,4 +54,7 @@ private:
     std::vector<std::string> m_collLines;
 };
 
+/// What a shell command printed, without the last line end; empty when it failed.
+std::string runShell(const std::string& strCommand);
+
 } // namespace Vel::UIA::Test

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,28 +21,12 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using Vel::Test::VirtualDisplay;
 using Vel::UIA::Test::ProbeProcess;
+using Vel::UIA::Test::runShell;
 
 namespace
 {
 
 constexpr const char* kTitle = "UIA Sample";
-
-/// What a shell command printed, without the last line end; empty when it failed.
-std::string runShell(const std::string& strCommand)
-{
-    std::string strOutput;
-    if (FILE* pPipe = ::popen(strCommand.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pPipe))
-            strOutput += buffer;
-        if (::pclose(pPipe) != 0)
-            return {};
-    }
-    while (!strOutput.empty() && strOutput.back() == '\n')
-        strOutput.pop_back();
-    return strOutput;
-}
 
 /// Runs the sample on the tests' display with a runtime folder of its own, so that copies
 /// in other test processes do not count as running copies.

@@ -24,6 +24,7 @@
 using Vel::Test::TemporaryFolder;
 using Vel::Test::VirtualDisplay;
 using Vel::UIA::Test::ProbeProcess;
+using Vel::UIA::Test::runShell;
 
 namespace
 {
@@ -32,23 +33,6 @@ constexpr const char* kTitle = "PQ7R3 Updater";
 constexpr const char* kTestImageNotice =
     "PQ7R3 Updater: this build carries a generated TEST firmware image, for the simulated "
     "controller only; never flash it onto a real controller\n";
-
-/// What a shell command printed, without the last line end; empty when it failed.
-std::string runShell(const std::string& strCommand)
-{
-    std::string strOutput;
-    if (FILE* pPipe = ::popen(strCommand.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pPipe))
-            strOutput += buffer;
-        if (::pclose(pPipe) != 0)
-            return {};
-    }
-    while (!strOutput.empty() && strOutput.back() == '\n')
-        strOutput.pop_back();
-    return strOutput;
-}
 
 /// Runs a program with a runtime folder of its own, so that copies in other test processes
 /// are not running copies of this one.
