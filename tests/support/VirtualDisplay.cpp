@@ -211,10 +211,13 @@ std::future<bool> VirtualDisplay::pressKeyIn(const std::string& strTitle, const 
     // `search` is asked again until the window is there: this xdotool ends with BadWindow when
     // any window goes while it looks (a dialog's passing popups, the program's own windows), so
     // its --sync would not wait. The pointer move fails the same way for a window that went
-    // since, and is retried with the search. `key` runs on its own: chained after `search` it
-    // would go to the found window as a synthetic event, which GTK ignores.
+    // since, and is retried with the search. The retries end with this process, whose server
+    // goes with it: a later server may get the same display number. `key` runs on its own:
+    // chained after `search` it would go to the found window as a synthetic event, which GTK
+    // ignores.
     const std::string strCommand =
-        "end=$(($(date +%s) + 60)); W=; while [ \"$(date +%s)\" -lt \"$end\" ]; do "
+        "end=$(($(date +%s) + 60)); W=; while [ \"$(date +%s)\" -lt \"$end\" ] && "
+        "kill -0 $PPID 2>/dev/null; do "
         "W=$(xdotool search --onlyvisible --name '^" +
         strTitle +
         "$' 2>/dev/null | head -n 1); "
