@@ -551,8 +551,10 @@ TEST_F(SimulatedControllerTest, SilentManifestationAnswersNothingUntilItsPollTim
         config.bSilentManifestation = true;
         start(config);
         ASSERT_TRUE(download(config.collExpectedImage, 2048));
-        const auto tpManifest = std::chrono::steady_clock::now();
         const tStatus manifest = getStatus();
+        // The controller starts its poll timeout while it answers: taken after the answer, the
+        // start is no earlier than the controller's, so the sleep below outlasts it.
+        const auto tpManifest = std::chrono::steady_clock::now();
         ASSERT_EQ(manifest.eState, eDFUState::eManifest);
         EXPECT_EQ(manifest.uPollTimeout, 1000u);
 

@@ -133,12 +133,21 @@ bool VirtualDisplay::pumpUntil(const std::function<bool()>& fnCondition,
 
 std::future<bool> VirtualDisplay::pressKeyIn(const std::string& strTitle, const std::string& strKey)
 {
-    // `key` runs on its own: chained after `search` it would go to the found window as a
-    // synthetic event, which GTK ignores.
+    // `search` is asked again until the window is there: this xdotool ends with BadWindow when
+    // any window goes while it looks (a dialog's passing popups, the program's own windows), so
+    // its --sync would not wait. The pointer move fails the same way for a window that went
+    // since, and is retried with the search. The retries end with this process, whose server
+    // goes with it: a later server may get the same display number. `key` runs on its own:
+    // chained after `search` it would go to the found window as a synthetic event, which GTK
+    // ignores.
     const std::string strCommand =
-        "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^" + strTitle +
-        "$' | head -n 1) && [ -n \"$W\" ] && xdotool mousemove 600 400 mousemove --window \"$W\" "
-        "20 20 && xdotool key '" +
+        "end=$(($(date +%s) + 60)); W=; while [ \"$(date +%s)\" -lt \"$end\" ] && "
+        "kill -0 $PPID 2>/dev/null; do "
+        "W=$(xdotool search --onlyvisible --name '^" +
+        strTitle +
+        "$' 2>/dev/null | head -n 1); "
+        "[ -n \"$W\" ] && xdotool mousemove 600 400 mousemove --window \"$W\" 20 20 2>/dev/null "
+        "&& break; W=; sleep 0.1; done; [ -n \"$W\" ] && xdotool key '" +
         strKey + "'";
     return std::async(std::launch::async,
                       [strCommand] { return std::system(strCommand.c_str()) == 0; });

@@ -275,3 +275,67 @@ TEST_F(MenuInteraction, ABarThatWentWithItsWindowIsNotInstalledAgain)
     EXPECT_EQ(pInSlot, nullptr) << "the destroyed bar stays out";
     g_list_free(pInSlot);
 }
+
+namespace
+{
+
+/// GTK's and GObject's warnings and criticals while it lives.
+class LoggedWarnings
+{
+public:
+    LoggedWarnings()
+    {
+        for (const char* pszDomain : kDomains)
+            m_collHandlers.push_back(g_log_set_handler(
+                pszDomain,
+                static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL |
+                                            G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                +[](const gchar* pszLogDomain, GLogLevelFlags, const gchar* pszMessage,
+                    gpointer pSelf)
+                {
+                    static_cast<LoggedWarnings*>(pSelf)->m_collMessages.push_back(
+                        std::string(pszLogDomain ? pszLogDomain : "") + ": " +
+                        (pszMessage ? pszMessage : ""));
+                },
+                this));
+    }
+    ~LoggedWarnings()
+    {
+        for (std::size_t i = 0; i < m_collHandlers.size(); ++i)
+            g_log_remove_handler(kDomains[i], m_collHandlers[i]);
+    }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+
+    const std::vector<std::string>& messages() const { return m_collMessages; }
+
+private:
+    static constexpr const char* kDomains[] = {"Gtk", "Gdk", "GLib-GObject", "GLib"};
+    std::vector<guint> m_collHandlers;
+    std::vector<std::string> m_collMessages;
+};
+
+} // namespace
+
+TEST_F(MenuInteraction, F10OpensTheFirstMenuWithoutAWarning)
+{
+    ASSERT_TRUE(VirtualDisplay::pumpUntil([this] { return isShown(); }, 20s));
+    auto* pApplicationMenu =
+        static_cast<GtkWidget*>(HMenuBar::getApplicationMenu().getNativeMenu());
+    auto* pBar = GTK_MENU_SHELL(m_bar.getNativeMenu());
+    const LoggedWarnings warnings;
+    EXPECT_TRUE(pressKey("F10"));
+    EXPECT_TRUE(
+        VirtualDisplay::pumpUntil([&] { return gtk_widget_get_mapped(pApplicationMenu); }, 20s))
+        << "F10 opened the first menu";
+    // Escape closes the menu, a second one leaves the bar.
+    EXPECT_TRUE(pressKey("Escape"));
+    EXPECT_TRUE(pressKey("Escape"));
+    EXPECT_TRUE(VirtualDisplay::pumpUntil(
+        [&] {
+            return !gtk_widget_get_mapped(pApplicationMenu) &&
+                   !gtk_menu_shell_get_selected_item(pBar);
+        },
+        20s));
+    EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+}
