@@ -1,9 +1,11 @@
 // The notice for a controller whose device node this user may not open.
 #include "usb-devices/linux/USBAccessNotice.h"
 
+#include "usb-devices/DFUDevice.h"
+#include "usb-devices/USBDeviceDB.h"
+
 #include <libusb.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -12,20 +14,16 @@
 namespace Vel::VHL2::DETAIL
 {
 
-namespace
-{
-constexpr std::uint16_t kVendorId = 0x2E4A;
-constexpr std::uint16_t kApplicationProductId = 0x4B60;
-constexpr std::uint16_t kDFUProductId = 0x4B62;
-} // namespace
-
 void noteAccessDenied(libusb_device* pDevice)
 {
     libusb_device_descriptor descriptor{};
     if (!pDevice || libusb_get_device_descriptor(pDevice, &descriptor) != LIBUSB_SUCCESS)
         return;
-    if (descriptor.idVendor != kVendorId ||
-        (descriptor.idProduct != kApplicationProductId && descriptor.idProduct != kDFUProductId))
+    // The controller's entry in the device table, in either of its modes.
+    const USBDeviceFilter& controller = USBDeviceDB::PelmarSorvelQ7R3DFU;
+    if (descriptor.idVendor != controller.uVendorID ||
+        (descriptor.idProduct != controller.uProductID &&
+         descriptor.idProduct != DFUDevice::dfuModeProductId(controller.uProductID)))
         return;
 
     // Bus and address name one plug: a replug or a mode switch gets a new address, and is
